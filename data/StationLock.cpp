@@ -41,6 +41,8 @@ struct HeldLock {
     QByteArray lockPath;
     StationLockNote note;
     QByteArray written;
+    dev_t device = 0;
+    ino_t inode = 0;
     int count = 0;
 };
 
@@ -114,14 +116,25 @@ void Registry::refreshWhileHeld()
 }
 
 // The file's folder with its links resolved, so two names of one folder
-// share one lock.
+// share one lock. Folders resolved once are remembered: a search opens
+// thousands of files in a few folders.
 QByteArray canonical(const QByteArray &path)
 {
+    static std::mutex mutex;
+    static std::map<QByteArray, QByteArray> resolvedFolders;
+    constexpr size_t kRememberedFolders = 1024;
     const int slash = path.lastIndexOf('/');
     const QByteArray folder = slash > 0 ? path.left(slash) : QByteArrayLiteral("/");
+    const std::lock_guard<std::mutex> guard(mutex);
+    auto known = resolvedFolders.find(folder);
+    if (known != resolvedFolders.end())
+        return known->second + path.mid(slash);
     char resolved[PATH_MAX];
     if (!::realpath(folder.constData(), resolved))
         return path;
+    if (resolvedFolders.size() >= kRememberedFolders)
+        resolvedFolders.clear();
+    resolvedFolders[folder] = resolved;
     return QByteArray(resolved) + path.mid(slash);
 }
 
@@ -173,7 +186,11 @@ Making makeLock(const QByteArray &lockPath, HeldLock &lock)
     }
     lock.note = StationLockNote::ofThisProcess();
     lock.written = lock.note.toBytes();
-    if (writeWhole(lock.descriptor, lock.written)) {
+    struct stat made {};
+    if (::write(lock.descriptor, lock.written.constData(), size_t(lock.written.size())) == lock.written.size()
+        && ::fstat(lock.descriptor, &made) == 0) {
+        lock.device = made.st_dev;
+        lock.inode = made.st_ino;
         lock.lockPath = lockPath;
         return Making::Made;
     }
@@ -302,8 +319,8 @@ void StationLock::release(const QByteArray &path)
     locks.held.erase(held);
     ::close(lock.descriptor);
     // A lock taken over while this process stood still is another's now.
-    QByteArray bytes;
-    if (readLock(lock.lockPath, bytes) && bytes == lock.written)
+    struct stat there {};
+    if (::lstat(lock.lockPath.constData(), &there) == 0 && there.st_dev == lock.device && there.st_ino == lock.inode)
         ::unlink(lock.lockPath.constData());
     else
         qCWarning(lcStationLock) << "a lock held here was taken over meanwhile:" << lock.lockPath;
