@@ -99,6 +99,7 @@ private slots:
     void noLockOutlivesAnOperation_data();
     void noLockOutlivesAnOperation();
     void oneProgramNeverWaitsOnItself();
+    void aHeldLockIsRefreshed();
 
 private:
     QTemporaryDir m_folder;
@@ -196,6 +197,19 @@ void TestStationLock::oneProgramNeverWaitsOnItself()
     delete search;
     QVERIFY(loaded);
     QCOMPARE(locksBeside(m_path), QStringList{QFileInfo(m_path).fileName()});
+}
+
+// A long hold (an import's commit) blocks the thread that holds the lock:
+// another thread keeps it changing, so no other station takes it for stale.
+void TestStationLock::aHeldLockIsRefreshed()
+{
+    StationLock::setStaleAfter(std::chrono::milliseconds(200));
+    const StationLock held(m_path);
+    QFile lock(lockPathOf(m_path));
+    QVERIFY(lock.open(QIODevice::ReadOnly));
+    const QByteArray taken = lock.readAll();
+    QVERIFY(StationLockNote::fromBytes(taken).isThisProcess());
+    QTRY_VERIFY_WITH_TIMEOUT(lock.seek(0) && lock.readAll() != taken, 30000);
 }
 
 VUG_TEST_MAIN(TestStationLock, QCoreApplication)
