@@ -100,6 +100,7 @@ private slots:
     void noLockOutlivesAnOperation();
     void oneProgramNeverWaitsOnItself();
     void aHeldLockIsRefreshed();
+    void aHiddenFilesLockIsNotHidden();
 
 private:
     QTemporaryDir m_folder;
@@ -210,6 +211,15 @@ void TestStationLock::aHeldLockIsRefreshed()
     const QByteArray taken = lock.readAll();
     QVERIFY(StationLockNote::fromBytes(taken).isThisProcess());
     QTRY_VERIFY_WITH_TIMEOUT(lock.seek(0) && lock.readAll() != taken, 30000);
+}
+
+// A hidden lock could look like a temporary file the start removes.
+void TestStationLock::aHiddenFilesLockIsNotHidden()
+{
+    const QString temporary = m_folder.filePath(QStringLiteral(".Иванов.qmz~vorkel.AbCdEf"));
+    const StationLock held(temporary);
+    QCOMPARE(held.outcome(), StationLock::Outcome::Held);
+    QCOMPARE(locksBeside(temporary), QStringList{QStringLiteral(",Иванов.qmz~vorkel.AbCdEf")});
 }
 
 VUG_TEST_MAIN(TestStationLock, QCoreApplication)
