@@ -9,6 +9,7 @@
 #include "tests/support/AnotherProgram.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
@@ -90,12 +91,10 @@ bool run(Operation operation, const QString &path)
 
 // Another program of this host killed while it holds the lock; mid-commit
 // its pages are in the file and the rest in the journal.
-bool killedHolding(const QStringList &words)
+bool killedHolding(bool midCommit, const QString &path)
 {
-    const bool midCommit = words.value(0) == QLatin1String("mid-commit");
     sqlite3 *db = nullptr;
-    if (sqlite3_open_v2(QFile::encodeName(words.value(1)).constData(), &db, SQLITE_OPEN_READWRITE, nullptr)
-        != SQLITE_OK)
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
         return false;
     const char *act = midCommit ? "PRAGMA cache_size=1; BEGIN IMMEDIATE; "
                                   "INSERT INTO inspection VALUES ('x', 99, zeroblob(4000000));"
@@ -104,6 +103,26 @@ bool killedHolding(const QStringList &words)
         return false;
     ::raise(SIGKILL);
     return false;
+}
+
+// Another station's program: holds the file's lock until told to stop.
+bool holdUntilStopped(const QString &path, const QString &ready, const QString &stop)
+{
+    const StationLock held(path);
+    if (held.outcome() != StationLock::Outcome::Held || !QFile(ready).open(QIODevice::WriteOnly))
+        return false;
+    QElapsedTimer waited;
+    waited.start();
+    while (!QFile::exists(stop) && waited.elapsed() < 120000)
+        QThread::msleep(20);
+    return true;
+}
+
+bool actAsAnotherProgram(const QStringList &words)
+{
+    if (words.value(0) == QLatin1String("hold"))
+        return holdUntilStopped(words.value(1), words.value(2), words.value(3));
+    return killedHolding(words.value(0) == QLatin1String("mid-commit"), words.value(1));
 }
 
 }  // namespace
@@ -117,6 +136,7 @@ private slots:
     void cleanup() { StationLock::setStaleAfter(std::chrono::seconds(30)); }
     void anotherHoldersLock_data();
     void anotherHoldersLock();
+    void anotherStationsProgramHoldsTheFile();
     void noLockOutlivesAnOperation_data();
     void noLockOutlivesAnOperation();
     void oneProgramNeverWaitsOnItself();
@@ -181,6 +201,30 @@ void TestStationLock::anotherHoldersLock()
     QFile left(lockPathOf(m_path));
     QVERIFY(left.open(QIODevice::ReadOnly));
     QCOMPARE(left.readAll(), lock);
+}
+
+// A program of its own under a host name of its own (a UTS namespace, as root).
+void TestStationLock::anotherStationsProgramHoldsTheFile()
+{
+    const QString ready = m_folder.filePath(QStringLiteral("ready")), stop = m_folder.filePath(QStringLiteral("stop"));
+    QProcess station;
+    station.start(QStringLiteral("unshare"),
+                  {QStringLiteral("-u"), QStringLiteral("sh"), QStringLiteral("-c"),
+                   QStringLiteral("hostname station-b && exec \"$0\" \"$@\""), QCoreApplication::applicationFilePath(),
+                   QString::fromLatin1(AnotherProgram::flag()), QStringLiteral("hold"), m_path, ready, stop});
+    QVERIFY(station.waitForStarted(-1));
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(ready) || station.state() == QProcess::NotRunning, 60000);
+    if (!QFile::exists(ready))
+        QSKIP("no host name of its own for another program here (unshare -u needs root)");
+    Inspection subject;
+    const StoreResult busy = subject.load(m_path);
+    const QString told = SaveRefusal::reason(busy, m_path);
+    QFile(stop).open(QIODevice::WriteOnly);
+    QVERIFY(station.waitForFinished(-1));
+    QCOMPARE(busy, StoreResult::Busy);
+    QVERIFY2(told.startsWith(QStringLiteral("файл занят программой на компьютере «station-b» с ")), qPrintable(told));
+    QCOMPARE(subject.load(m_path), StoreResult::Ok);
+    QCOMPARE(locksBeside(m_path), QStringList());
 }
 
 void TestStationLock::noLockOutlivesAnOperation_data()
@@ -265,5 +309,5 @@ void TestStationLock::aKilledHolderLeavesTheFileWhole()
     QCOMPARE(locksBeside(m_path), QStringList());
 }
 
-VUG_TEST_MAIN_BESIDE_ANOTHER(TestStationLock, QCoreApplication, killedHolding)
+VUG_TEST_MAIN_BESIDE_ANOTHER(TestStationLock, QCoreApplication, actAsAnotherProgram)
 #include "tst_stationlock.moc"
