@@ -60,16 +60,15 @@ bool InspectionAnalysisBallFancy::changeScores(Inspection::_Test *test,
     const auto save = [this, id, &last] { return last = saveScoresOf(id); };
     const SaveRefusal::Outcome outcome = SaveRefusal::settle(this, m_inspection->path, last, save, false,
                                                              scoresOf(id));
-    const bool kept = outcome != SaveRefusal::Outcome::Dropped;
-    if (!kept) {
-        if (Inspection::_Test *stored = m_inspection->testWithId(id))
-            showStoredScores(*stored, before, last);
-    }
+    const bool dropped = outcome == SaveRefusal::Outcome::Dropped;
+    Inspection::_Test *stored = dropped ? m_inspection->testWithId(id) : nullptr;
+    if (stored)
+        showStoredScores(*stored, before, last);
     // The sums follow every score at once, not only the next Space.
     updateTree();
-    if (!kept)
+    if (dropped)
         fillImageLists();
-    return kept;
+    return !dropped;
 }
 
 StoreResult InspectionAnalysisBallFancy::saveScoresOf(const QUuid &id)
