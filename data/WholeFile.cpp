@@ -42,11 +42,14 @@ QString WholeFile::temporaryTemplate(const QString &destination)
 
 TemporaryName::Leftover WholeFile::leftoverOf(const QString &name)
 {
-    static const QRegularExpression named(QStringLiteral("^\\..+%1(%2)\\.[A-Za-z]{6}$")
-                                              .arg(QRegularExpression::escape(QLatin1String(kMark)),
-                                                   TemporaryName::ownerPattern()));
-    static const QRegularExpression old(QStringLiteral("^\\..+%1[A-Za-z]{6}$")
-                                            .arg(QRegularExpression::escape(QLatin1String(kOldMark))));
+    // Any name may come before the mark, a line break too.
+    static const QRegularExpression named(
+        QStringLiteral("^\\..+%1(%2)\\.[A-Za-z]{6}$")
+            .arg(QRegularExpression::escape(QLatin1String(kMark)), TemporaryName::ownerPattern()),
+        QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression old(
+        QStringLiteral("^\\..+%1[A-Za-z]{6}$").arg(QRegularExpression::escape(QLatin1String(kOldMark))),
+        QRegularExpression::DotMatchesEverythingOption);
     const QRegularExpressionMatch match = named.match(name);
     if (match.hasMatch())
         return TemporaryName::leftoverOf(match.captured(1));
