@@ -22,13 +22,28 @@ int statError(const QString &path)
     return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? 0 : errno;
 }
 
+// A network folder whose server is away, or a disk that fails to answer.
+bool isOutOfReach(int error)
+{
+    return error == ENOTCONN || error == EIO || error == ETIMEDOUT || error == EHOSTDOWN;
+}
+
+bool hasOwnCause(const StoreResult &result)
+{
+    return result == StoreResult::Busy || result == StoreResult::Changed;
+}
+
 // Why the file of a refused save is not there; empty when it is, or when the
 // refusal has a cause of its own.
 QString whyAbsent(const StoreResult &result, const QString &path)
 {
-    if (result == StoreResult::Busy || result == StoreResult::Changed)
-        return QString();
-    return SaveRefusal::absence(statError(path));
+    return hasOwnCause(result) ? QString() : SaveRefusal::absence(statError(path));
+}
+
+// A file out of reach is not gone: once its disk answers again, a retry saves.
+bool mayRetry(const StoreResult &result, const QString &path)
+{
+    return result == StoreResult::Busy || (!hasOwnCause(result) && isOutOfReach(statError(path)));
 }
 
 int ask(QWidget *parent, const QString &text, QMessageBox::StandardButton first, const QString &firstLabel,
@@ -66,18 +81,11 @@ QString SaveRefusal::reason(const StoreResult &result, const QString &path)
 
 QString SaveRefusal::absence(int error)
 {
-    switch (error) {
-    case 0:
+    if (error == 0)
         return QString();
-    // A network folder whose server is away, or a disk that fails to answer.
-    case ENOTCONN:
-    case EIO:
-    case ETIMEDOUT:
-    case EHOSTDOWN:
+    if (isOutOfReach(error))
         return tr("недоступен: нет связи с диском или сетевой папкой, где он лежит");
-    default:
-        return tr("не найден: он переименован, перемещён или удалён");
-    }
+    return tr("не найден: он переименован, перемещён или удалён");
 }
 
 QString SaveRefusal::failure(const StoreResult &result, const QString &path, const QString &edit)
@@ -98,14 +106,14 @@ QString SaveRefusal::text(const StoreResult &result, const QString &path, bool c
     if (result == StoreResult::Changed)
         return tr("%1: изменение не сохранено, показано то, что записано в файле.").arg(result.cause())
                + notSaved(edit);
+    const QString head = failure(result, path, edit);
+    if (mayRetry(result, path))
+        return head + tr("\nПовторить сохранение или отменить изменение?");
     const QString absent = whyAbsent(result, path);
     if (!absent.isEmpty())
         return tr("Файл обследуемого %1 %2.\n"
                   "Изменение не сохранено и хранится только в памяти программы.%3%4")
             .arg(file, absent, notSaved(edit), canClose ? tr("\nЗакрыть обследуемого?") : QString());
-    const QString head = failure(result, path, edit);
-    if (result == StoreResult::Busy)
-        return head + tr("\nПовторить сохранение или отменить изменение?");
     return head + tr("\nИзменение отменено, показано то, что записано в файле.");
 }
 
@@ -113,7 +121,7 @@ SaveRefusal::Outcome SaveRefusal::settle(QWidget *parent, const QString &path, S
                                          const std::function<StoreResult()> &save, bool canClose,
                                          const QString &edit)
 {
-    while (result == StoreResult::Busy) {
+    while (mayRetry(result, path)) {
         if (ask(parent, text(result, path, canClose, edit), QMessageBox::Retry, tr("Повторить сохранение"),
                 QMessageBox::Discard, tr("Отменить изменение"))
             != QMessageBox::Retry)
@@ -122,8 +130,8 @@ SaveRefusal::Outcome SaveRefusal::settle(QWidget *parent, const QString &path, S
     }
     if (result == StoreResult::Ok)
         return Outcome::Saved;
-    // Gone or out of reach, the edit stays in memory: a later save puts it
-    // in once the file is back.
+    // Gone, the edit stays in memory: a later save puts it in once the file
+    // is back.
     if (!whyAbsent(result, path).isEmpty()) {
         if (!canClose) {
             QMessageBox::warning(parent, QObject::tr("Воркел"), text(result, path, false, edit));

@@ -30,13 +30,13 @@ public:
     enum class Outcome {
         Saved,         // in the file, at once or once retried
         Dropped,       // not in the file: the caller shows what the file holds
-        Kept,          // the file is gone or out of reach: the edit stays in memory
-        CloseSubject,  // the file is gone or out of reach and the examiner closes the subject
+        Kept,          // the file is gone: the edit stays in memory
+        CloseSubject,  // the file is gone and the examiner closes the subject
     };
     // Tells a refusal, each time it happens, and asks what it offers: under a
-    // lock to retry (running save again) or to drop the edit; with the file
-    // gone or out of reach to close the subject (when canClose) or keep the
-    // edit in memory.
+    // lock or with the file's disk out of reach to retry (running save again)
+    // or to drop the edit; with the file gone to close the subject (when
+    // canClose) or keep the edit in memory.
     static Outcome settle(QWidget *parent, const QString &path, StoreResult result,
                           const std::function<StoreResult()> &save, bool canClose = true,
                           const QString &edit = QString());
