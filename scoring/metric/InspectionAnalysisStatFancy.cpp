@@ -1,6 +1,7 @@
 #include "InspectionAnalysisStatFancy.h"
 
 #include "StatResultTable.h"
+#include "TwoLineHeaderView.h"
 #include "_BackWidget_InspectionAnalysisStatFancy.h"
 
 #include "app/services/TreeViewExport.h"
@@ -20,8 +21,6 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
-#include <algorithm>
-#include <cmath>
 
 namespace {
 
@@ -54,6 +53,9 @@ InspectionAnalysisStatFancy::InspectionAnalysisStatFancy(QWidget *parent)
             &InspectionAnalysisStatFancy::onResizeContent);
     setCentralWidget(back);
     m_tree = new QTreeView;
+    // A larger font: the value columns' headers take two lines, leaving the names room.
+    if (Fancy::FontScale::factor() > 1.0)
+        m_tree->setHeader(new TwoLineHeaderView(m_tree));
     setCentralWidget(tableWithNote());
     m_tree->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_tree, &QWidget::customContextMenuRequested, this, &InspectionAnalysisStatFancy::onLocalMenu);
@@ -234,8 +236,7 @@ void InspectionAnalysisStatFancy::fitNamesColumn()
     for (int column = StatResultTable::StatisticalColumn; column <= StatResultTable::MetricColumn; ++column)
         values += m_tree->isColumnHidden(column) ? 0 : m_tree->columnWidth(column);
     const int room = m_tree->viewport()->width() - values;
-    const int least = int(std::lround(kNameColumnWidth / std::max(1.0, Fancy::FontScale::factor())));
-    m_tree->setColumnWidth(StatResultTable::NamesColumn, qBound(least, room, kNameColumnWidth));
+    m_tree->setColumnWidth(StatResultTable::NamesColumn, Fancy::FontScale::givingWay(kNameColumnWidth, room));
 }
 
 void InspectionAnalysisStatFancy::onShowMathColumnAction()
