@@ -22,6 +22,9 @@ using namespace MetrFancy;
 
 namespace {
 
+// The names, sum, criterion and probability columns at scale 1.0.
+constexpr int kFixedWidths[kFirstParamColumn] = {400, 50, 100, 100};
+
 const QBrush &positiveBrush()
 {
     static const QBrush brush(QColor(0, 200, 0));
@@ -151,12 +154,6 @@ void InspectionAnalysisMetrFancy::fillResultsTree(bool refresh)
     m_tree->clearSelection();
     clearDiagram();
 }
-
-namespace {
-
-constexpr int kFixedWidths[kFirstParamColumn] = {400, 50, 100, 100};
-
-}  // namespace
 
 void InspectionAnalysisMetrFancy::sizeFixedColumns()
 {
