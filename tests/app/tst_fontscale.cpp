@@ -101,14 +101,18 @@ int cellNeeds(const QWidget *view, const QString &text)
 
 Inspection *examination(const QString &path) { static Inspection kept; kept.path = path; return &kept; }
 
-// A recorded, scored test "Касса" and one metric parameter, loaded as the editor hands it over.
+const char kScored[] = "/Проверка.qmz";
+
+// A recorded, scored test with a long caption and question and one metric
+// parameter, loaded as the editor hands it over.
 Inspection *scored(const QString &folder)
 {
     static std::unique_ptr<Inspection> kept;
-    const QString path = folder + QStringLiteral("/Касса.qmz");
+    const QString path = folder + kScored;
     if (!QFile::exists(path)) {
-        Inspection::_Test test = ExaminationBuilder::everyKindTest(QStringLiteral("Касса"), 2, 2000);
-        test.themis[0].Theme = QStringLiteral("Вы брали деньги?");
+        Inspection::_Test test = ExaminationBuilder::everyKindTest(QStringLiteral("Проверка"), 2, 2000);
+        test.DateTimeRecorded = QDateTime(QDate(2026, 12, 11), QTime(14, 7));
+        test.themis[0].Theme = QStringLiteral("Вы брали деньги из кассы?");
         ExaminationBuilder::score(test, 2);
         Inspection subject(ExaminationBuilder::writeSubject(path, {test}));
         Inspection::_MetricParam param;
@@ -129,14 +133,14 @@ int columnEnd(const QTreeView *tree, int column)
     return tree->header()->sectionViewportPosition(column) + tree->columnWidth(column);
 }
 
-// A row's name at its depth in the first column, in its own font.
-Fit nameFit(const QTreeView *tree, const QModelIndex &row, int depth)
+// A row's name is drawn whole, on one line or broken into several; an elided
+// one is missing from the texts drawn.
+Fit drawnWhole(QTreeView *tree, const QModelIndex &row)
 {
+    RecordingPaintDevice device(tree->viewport()->size());
+    tree->viewport()->render(&device);
     const QString name = row.data().toString();
-    const QVariant font = row.data(Qt::FontRole);
-    const QFontMetrics metrics(font.isValid() ? font.value<QFont>() : tree->font());
-    return Fit{name, cellNeeds(tree, QString()) + metrics.horizontalAdvance(name) + (depth + 1) * tree->indentation(),
-               tree->columnWidth(0)};
+    return Fit{name + " drawn whole", 1, device.textStrings().join(' ').simplified().contains(name) ? 1 : 0};
 }
 
 const QVector<QPair<const char *, std::function<void(Probe &)>>> places = {
@@ -186,7 +190,7 @@ const QVector<QPair<const char *, std::function<void(Probe &)>>> places = {
      }},
     {"metric results", [](Probe &probe) {
          auto *window = new InspectionAnalysisMetrFancy;
-         window->onChangedPersone(probe.folder + "/Касса.qmz", scored(probe.folder));
+         window->onChangedPersone(probe.folder + kScored, scored(probe.folder));
          const QTreeView *tree = probe.show(window, 1270, 700)->resultsTree();
          const QHeaderView *header = tree->header();
          const int todays[] = {400, 50, 100, 100};
@@ -201,12 +205,12 @@ const QVector<QPair<const char *, std::function<void(Probe &)>>> places = {
      }},
     {"statistics", [](Probe &probe) {
          auto *window = probe.show(new InspectionAnalysisStatFancy, 1266, 600);
-         window->onChangedPersone(probe.folder + "/Касса.qmz", scored(probe.folder));
+         window->onChangedPersone(probe.folder + kScored, scored(probe.folder));
          window->action_Calc();
-         const QTreeView *tree = window->tree();
+         QTreeView *tree = window->tree();
          probe.fits << Fit{"value columns", columnEnd(tree, StatResultTable::MetricColumn), tree->viewport()->width()};
          const QModelIndex test = tree->model()->index(0, 0);
-         probe.fits << nameFit(tree, test, 0) << nameFit(tree, tree->model()->index(0, 0, test), 1);
+         probe.fits << drawnWhole(tree, test) << drawnWhole(tree, tree->model()->index(0, 0, test));
          probe.size(tree->columnWidth(0), 600);
      }},
     {"file menu", [](Probe &probe) {
