@@ -16,6 +16,7 @@
 #include "fancy/FancyActionBar.h"
 #include "fancy/FancyTabWidget.h"
 #include "fancy/FontScale.h"
+#include "fancy/MenuItemStyle.h"
 #include "polygram/InspectionPoligrammeFancy.h"
 #include "recording/AlignmentDlg.h"
 #include "recording/InspectionRecordFancy.h"
@@ -217,6 +218,12 @@ void vugVorkel::createMenus()
     actionDiagnostics = help->addAction(tr("Диагностика системы..."), this, &vugVorkel::action_DiagnisticsSystem);
     help->addSeparator();
     help->addAction(tr("О программе..."), this, &vugVorkel::action_About);
+
+    // "&Выход" reads whole at any font scale.
+    auto *style = new Fancy::MenuItemStyle(QApplication::style()->objectName());
+    style->setParent(this);
+    for (QMenu *menu : {file, service, help})
+        menu->setStyle(style);
 }
 
 void vugVorkel::createStatusLabels()
