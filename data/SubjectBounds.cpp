@@ -107,11 +107,20 @@ QString SubjectBounds::refusal(Excess excess, const QString &outcome)
 
 bool SubjectBounds::forEachStructure(InspectionStore &store, const StructureVisitor &visit)
 {
-    return forEachStructure(store, FingerprintedVisitor([&visit](const QString &rowId, const QJsonObject &structure,
-                                                                 quint64) { visit(rowId, structure); }));
+    // No fingerprint: only a save needs it.
+    return visitStructures(store, [&visit](const QString &rowId, const QJsonObject &structure, const QByteArray &) {
+        visit(rowId, structure);
+    });
 }
 
 bool SubjectBounds::forEachStructure(InspectionStore &store, const FingerprintedVisitor &visit)
+{
+    return visitStructures(store, [&visit](const QString &rowId, const QJsonObject &structure, const QByteArray &row) {
+        visit(rowId, structure, InspectionStore::fingerprintOf(row));
+    });
+}
+
+bool SubjectBounds::visitStructures(InspectionStore &store, const RowVisitor &visit)
 {
     SubjectBounds bounds;
     bool decoded = true;
@@ -122,7 +131,7 @@ bool SubjectBounds::forEachStructure(InspectionStore &store, const Fingerprinted
         const bool read = BinaryJson::decode(row.data, document);
         const QJsonObject structure = document.value(QStringLiteral("struct")).toObject();
         if (read && bounds.admit(structure))
-            visit(row.testId, structure, InspectionStore::fingerprintOf(row.data));
+            visit(row.testId, structure, row.data);
         else
             decoded = false;
     });

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QJsonObject>
 #include <QString>
 #include <QVector>
@@ -48,6 +49,9 @@ public:
     static bool forEachStructure(InspectionStore &store, const FingerprintedVisitor &visit);
 
 private:
+    using RowVisitor
+        = std::function<void(const QString &rowId, const QJsonObject &structure, const QByteArray &row)>;
+    static bool visitStructures(InspectionStore &store, const RowVisitor &visit);
     // What one test's structure expands to.
     struct Extent {
         int questions = 0;
