@@ -38,7 +38,7 @@
 
 namespace {
 
-const int kSizes[] = {1000, 3000};
+const int kSizes[] = {1000, 10000};
 constexpr int kTests = 10;
 constexpr int kRounds = 3;
 
