@@ -27,6 +27,15 @@ SubjectBounds::Excess SubjectBounds::count(const QJsonObject &structure)
     return count(extent);
 }
 
+bool SubjectBounds::admit(int questions, int nullQuestions, int planEntries)
+{
+    Extent extent;
+    extent.questions = questions;
+    extent.nullQuestions = nullQuestions;
+    extent.entries = planEntries;
+    return count(extent) == Excess::None;
+}
+
 SubjectBounds::Excess SubjectBounds::count(const Extent &extent)
 {
     const qint64 records = m_records + extent.questions + extent.nullQuestions + extent.entries;
@@ -107,20 +116,11 @@ QString SubjectBounds::refusal(Excess excess, const QString &outcome)
 
 bool SubjectBounds::forEachStructure(InspectionStore &store, const StructureVisitor &visit)
 {
-    // No fingerprint: only a save needs it.
-    return visitStructures(store, [&visit](const QString &rowId, const QJsonObject &structure, const QByteArray &) {
-        visit(rowId, structure);
-    });
+    return forEachStructure(store, FingerprintedVisitor([&visit](const QString &rowId, const QJsonObject &structure,
+                                                                 quint64) { visit(rowId, structure); }));
 }
 
 bool SubjectBounds::forEachStructure(InspectionStore &store, const FingerprintedVisitor &visit)
-{
-    return visitStructures(store, [&visit](const QString &rowId, const QJsonObject &structure, const QByteArray &row) {
-        visit(rowId, structure, InspectionStore::fingerprintOf(row));
-    });
-}
-
-bool SubjectBounds::visitStructures(InspectionStore &store, const RowVisitor &visit)
 {
     SubjectBounds bounds;
     bool decoded = true;
@@ -131,7 +131,7 @@ bool SubjectBounds::visitStructures(InspectionStore &store, const RowVisitor &vi
         const bool read = BinaryJson::decode(row.data, document);
         const QJsonObject structure = document.value(QStringLiteral("struct")).toObject();
         if (read && bounds.admit(structure))
-            visit(row.testId, structure, row.data);
+            visit(row.testId, structure, InspectionStore::fingerprintOf(row.data));
         else
             decoded = false;
     });

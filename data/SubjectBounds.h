@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QByteArray>
 #include <QJsonObject>
 #include <QString>
 #include <QVector>
@@ -26,6 +25,8 @@ public:
     bool admit(const QJsonObject &structure) { return count(structure) == Excess::None; }
     // The same, telling which bound the test would pass.
     Excess count(const QJsonObject &structure);
+    // The same for a structure of these many questions, null questions and plan entries.
+    bool admit(int questions, int nullQuestions, int planEntries);
 
     // Whether a subject holding held can take changed and still be read whole
     // by a load: each changed test takes the place of the held one of its
@@ -49,9 +50,6 @@ public:
     static bool forEachStructure(InspectionStore &store, const FingerprintedVisitor &visit);
 
 private:
-    using RowVisitor
-        = std::function<void(const QString &rowId, const QJsonObject &structure, const QByteArray &row)>;
-    static bool visitStructures(InspectionStore &store, const RowVisitor &visit);
     // What one test's structure expands to.
     struct Extent {
         int questions = 0;

@@ -1,13 +1,13 @@
 #include "SubjectSearchFacts.h"
 
 #include "BinaryJson.h"
+#include "BinaryJsonView.h"
 #include "InspectionDataType.h"
 #include "InspectionStore.h"
 #include "PreTestRow.h"
 #include "RecordingTime.h"
 #include "SubjectBounds.h"
 
-#include <QJsonArray>
 #include <QSet>
 
 namespace {
@@ -19,10 +19,12 @@ bool firstDocument(bool read, const QVector<InspectionStore::Row> &rows, QJsonOb
     return read && (rows.isEmpty() || BinaryJson::decode(rows.first().data, document));
 }
 
-void appendQuestionTexts(const QJsonValue &questions, QStringList &texts)
+using View = BinaryJsonView;
+
+void appendQuestionTexts(const View &view, const View::Value &questions, QStringList &texts)
 {
-    for (const QJsonValue &question : questions.toArray())
-        texts << question.toObject().value(QStringLiteral("Theme")).toString();
+    for (int i = 0; i < view.size(questions); ++i)
+        texts << view.string(view.member(view.at(questions, i), QLatin1String("Theme")));
 }
 
 }  // namespace
@@ -54,17 +56,31 @@ StoreResult SubjectSearchFacts::read(const QString &file, Parts parts, SubjectSe
     QSet<QString> recorded;
     if (parts & RecordingDays)
         intact = store.ownersOf(InspectionDataType::Recording, recorded);
-    intact = intact && SubjectBounds::forEachStructure(store, [&](const QString &rowId, const QJsonObject &structure) {
-        if (parts & TestTexts) {
-            appendQuestionTexts(structure.value(QStringLiteral("themisNULL")), facts.testTexts);
-            appendQuestionTexts(structure.value(QStringLiteral("themis")), facts.testTexts);
-            facts.testTexts << structure.value(QStringLiteral("Comments")).toString();
-        }
-        if (!recorded.contains(rowId))
+    // Each structure taken where it lies: its plan and the rest of the test are never built.
+    SubjectBounds bounds;
+    bool decoded = true;
+    intact = intact && store.forEachRow(InspectionDataType::Struct, [&](const InspectionStore::Row &row) {
+        View view;
+        decoded = decoded && view.read(row.data);
+        const View::Value structure = view.member(view.root(), QLatin1String("struct"));
+        const View::Value questions = view.member(structure, QLatin1String("themis"));
+        const View::Value nullQuestions = view.member(structure, QLatin1String("themisNULL"));
+        decoded = decoded
+                  && bounds.admit(view.size(questions), view.size(nullQuestions),
+                                  view.size(view.member(structure, QLatin1String("orders"))));
+        if (!decoded)
             return;
-        const QDate day = RecordingTime::fromText(structure.value(QStringLiteral("DateTimeRecorded")).toString()).date();
-        if (day.isValid())
-            facts.recordingDays << day;
-    });
+        if (parts & TestTexts) {
+            appendQuestionTexts(view, nullQuestions, facts.testTexts);
+            appendQuestionTexts(view, questions, facts.testTexts);
+            facts.testTexts << view.string(view.member(structure, QLatin1String("Comments")));
+        }
+        if (recorded.contains(row.testId)) {
+            const QString time = view.string(view.member(structure, QLatin1String("DateTimeRecorded")));
+            const QDate day = RecordingTime::fromText(time).date();
+            if (day.isValid())
+                facts.recordingDays << day;
+        }
+    }) && decoded;
     return store.outcome(intact, StoreResult::Damaged);
 }
