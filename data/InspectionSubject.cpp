@@ -4,6 +4,7 @@
 
 #include "BinaryJson.h"
 #include "InspectionStore.h"
+#include "PreTestRow.h"
 #include "SharedConnection.h"
 
 #include <QBuffer>
@@ -13,8 +14,7 @@
 namespace {
 
 const QString kSubjectRow = QStringLiteral("");
-// The pre-test conversation row is stored under this text exactly.
-const QString kPreTestId = QStringLiteral("{B0F7BD78-5BAC-4139-A88B-5C4A7396F2F0}");
+const QString kPreTestId = PreTestRow::owner();
 const QString kUpdatePerson = QStringLiteral("UPDATE inspection SET data=:1 WHERE data_type=:2");
 
 QString tr(const char *text) { return QCoreApplication::translate("Inspection", text); }
@@ -88,7 +88,7 @@ bool writeFiles(InspectionStore &store, RowsAsRead &asRead, const QVector<Inspec
 
 QJsonObject preTestDocument(const QString &text)
 {
-    return {{QStringLiteral("preTestConversation"), text}};
+    return {{PreTestRow::textKey(), text}};
 }
 
 QString preTestChanged() { return tr("Предтестовая беседа изменена другой программой"); }
@@ -245,7 +245,7 @@ StoreResult Inspection::readPreTestConversation(InspectionStore &store)
 {
     QJsonObject document;
     const StoreResult result = readFirstDocument(store, kPreTestId, InspectionDataType::Singleton, document);
-    preTestText = document.value(QStringLiteral("preTestConversation")).toString();
+    preTestText = document.value(PreTestRow::textKey()).toString();
     return result;
 }
 
