@@ -7,8 +7,8 @@
 #include "app/SettingsDlg.h"
 #include "data/GenericSettings.h"
 #include "data/Inspection.h"
+#include "data/LeftoverSweep.h"
 #include "data/SpravDB.h"
-#include "data/WholeFile.h"
 #include "data/WindowLayout.h"
 
 #include "editor/InspectionEditFancy.h"
@@ -16,6 +16,7 @@
 #include "fancy/FancyActionBar.h"
 #include "fancy/FancyTabWidget.h"
 #include "fancy/FontScale.h"
+#include "fancy/MenuItemStyle.h"
 #include "polygram/InspectionPoligrammeFancy.h"
 #include "recording/AlignmentDlg.h"
 #include "recording/InspectionRecordFancy.h"
@@ -103,7 +104,7 @@ void vugVorkel::onInitialize()
         QTimer::singleShot(0, qApp, &QCoreApplication::quit);
         return;
     }
-    WholeFile::removeLeftovers(settings.sRootFolder);
+    LeftoverSweep::atStart(settings.sRootFolder);
     PendingRecordingPrompt::offerRecoveryCopies(this, settings.sRootFolder);
 
     tabWidget = new Fancy::FancyTabWidget(this);
@@ -217,6 +218,12 @@ void vugVorkel::createMenus()
     actionDiagnostics = help->addAction(tr("Диагностика системы..."), this, &vugVorkel::action_DiagnisticsSystem);
     help->addSeparator();
     help->addAction(tr("О программе..."), this, &vugVorkel::action_About);
+
+    // "&Выход" reads whole at any font scale.
+    auto *style = new Fancy::MenuItemStyle(QApplication::style()->objectName());
+    style->setParent(this);
+    for (QMenu *menu : {file, service, help})
+        menu->setStyle(style);
 }
 
 void vugVorkel::createStatusLabels()

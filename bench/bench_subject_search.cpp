@@ -1,5 +1,8 @@
 // The subject search over 1 000 and 10 000 subject files of ten recorded
-// tests each, with every condition switched on and none met, beside its floor:
+// tests each, beside its floor, with three sets of conditions: every
+// condition under AND, not all met; every condition under OR, none met, so
+// every file's tests are read and matched to the end; the questionnaire's
+// conditions alone, under AND. The floor:
 // SQLite reading the rows the search needs (structures, questionnaire,
 // pre-test text) of the same files, every byte touched. The search runs
 // through the dock as the examiner starts it; a zero timer measures the
@@ -14,6 +17,7 @@
 #include "resources/VugResources.h"
 #include "subjects/PersoneSearchDockWindow.h"
 #include "subjects/PersoneSearchMatch.h"
+#include "subjects/PersoneSearchWorker.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -24,10 +28,12 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QThread>
 #include <QTimer>
 #include <QWindow>
 
 #include <algorithm>
+#include <iterator>
 #include <unistd.h>
 
 namespace {
@@ -72,6 +78,7 @@ void makeStore(const QString &root, int files)
 void setAllConditions(PersoneSearchDlg::_Conditions &c, const QString &root)
 {
     c.bUseSearch = c.bUseSex = c.bUseBirth = c.bUseInspection = c.bUseTags = c.bUseRootFolder = true;
+    c.bAnd = true;
     c.sSearch = QStringLiteral("не встречается нигде");
     c.iSex = 1;
     c.dateBirthFrom = QDate(1970, 1, 1);
@@ -81,6 +88,36 @@ void setAllConditions(PersoneSearchDlg::_Conditions &c, const QString &root)
     c.sTags = QStringLiteral("{11111111-2222-3333-4444-555555555555}\t{aaaaaaaa-bbbb-cccc-dddd-eeeeeeeeeeee}\t");
     c.sRootFolder = root;
 }
+
+// Every condition on and none met: under OR no answer can end the file early.
+void setNoneMetUnderOr(PersoneSearchDlg::_Conditions &c, const QString &root)
+{
+    setAllConditions(c, root);
+    c.bAnd = false;
+    c.iSex = 2;
+    c.dateBirthFrom = QDate(1990, 1, 1);
+    c.dateInspectionTo = QDateTime(QDate(2010, 1, 1), QTime());
+    c.sTags = QStringLiteral("{aaaaaaaa-bbbb-cccc-dddd-eeeeeeeeeeee}\t");
+}
+
+// Sex, birth date and keys only, the sex not met: no test is read.
+void setQuestionnaireOnly(PersoneSearchDlg::_Conditions &c, const QString &root)
+{
+    setAllConditions(c, root);
+    c.bUseSearch = c.bUseInspection = false;
+    c.iSex = 2;
+}
+
+struct ConditionRow {
+    const char *name;
+    void (*set)(PersoneSearchDlg::_Conditions &, const QString &);
+};
+
+const ConditionRow kRows[] = {
+    {"all, AND", setAllConditions},
+    {"all, OR, every test read", setNoneMetUnderOr},
+    {"questionnaire only", setQuestionnaireOnly},
+};
 
 // Seconds the floor takes over every file below the folder.
 double floorSeconds(const QString &folder)
@@ -133,34 +170,43 @@ int main(int argc, char *argv[])
     });
     batches.start(0);
 
-    QVector<QVector<double>> searches(roots.size()), floors(roots.size());
-    QVector<qint64> gaps(roots.size());
+    // Per size: the floor, and per row of conditions the searches and the longest gap.
+    const int rows = int(std::size(kRows));
+    QVector<QVector<double>> floors(roots.size());
+    QVector<QVector<QVector<double>>> searches(roots.size(), QVector<QVector<double>>(rows));
+    QVector<QVector<qint64>> gaps(roots.size(), QVector<qint64>(rows));
     for (int round = 0; round < kRounds; ++round) {
         for (int i = 0; i < roots.size(); ++i) {
-            setAllConditions(*PersoneSearchDockWindow::conditions(), roots[i]);
-            QElapsedTimer clock;
-            clock.start();
-            sinceBatch.start();
-            longestGap = 0;
-            dock.onSearch();
-            searches[i].append(clock.nsecsElapsed() / 1e9);
-            gaps[i] = std::max(gaps[i], longestGap);
-            if (dock.listView()->model()->rowCount() != 0)
-                qFatal("the search found what is not there");
+            for (int row = 0; row < rows; ++row) {
+                kRows[row].set(*PersoneSearchDockWindow::conditions(), roots[i]);
+                QElapsedTimer clock;
+                clock.start();
+                sinceBatch.start();
+                longestGap = 0;
+                dock.onSearch();
+                searches[i][row].append(clock.nsecsElapsed() / 1e9);
+                gaps[i][row] = std::max(gaps[i][row], longestGap);
+                if (dock.listView()->model()->rowCount() != 0)
+                    qFatal("the search found what is not there");
+            }
             floors[i].append(floorSeconds(roots[i]));
         }
     }
-    out << "files   search s   floor s   ratio   longest gap ms\n";
+    out << "files   search s   floor s   ratio   longest gap ms   conditions\n";
     for (int i = 0; i < roots.size(); ++i) {
-        const double search = BenchFloor::median(searches[i]);
         const double floor = BenchFloor::median(floors[i]);
-        out << QStringLiteral("%1 %2 %3 %4x %5\n")
-                   .arg(kSizes[i], 5)
-                   .arg(search, 10, 'f', 3)
-                   .arg(floor, 9, 'f', 3)
-                   .arg(search / floor, 6, 'f', 1)
-                   .arg(gaps[i], 8);
+        for (int row = 0; row < rows; ++row) {
+            const double search = BenchFloor::median(searches[i][row]);
+            out << QStringLiteral("%1 %2 %3 %4x %5   %6\n")
+                       .arg(kSizes[i], 5)
+                       .arg(search, 10, 'f', 3)
+                       .arg(floor, 9, 'f', 3)
+                       .arg(search / floor, 6, 'f', 1)
+                       .arg(gaps[i][row], 8)
+                       .arg(QLatin1String(kRows[row].name));
+        }
     }
-    out << "medians of " << kRounds << " interleaved rounds (dialog included in the search)\n";
+    out << "medians of " << kRounds << " interleaved rounds (dialog included in the search), "
+        << PersoneSearchWorker::defaultThreads() << " threads of " << QThread::idealThreadCount() << " cores\n";
     return 0;
 }

@@ -23,6 +23,9 @@ struct Container {
     quint32 at;       // where it starts in the bytes
     quint32 maxSize;  // the room its parent leaves it
     int depth;
+    // As Qt takes it: the root by its own flag, any other by its parent's value
+    // type: a flag contradicting the type would hide a nesting Qt goes down.
+    bool isObject;
 };
 
 quint32 word(const QByteArray &bytes, quint32 at)
@@ -50,14 +53,15 @@ bool withinBounds(const QByteArray &bytes)
     // values share containers.
     qint64 valuesLeft = qMin<qint64>(bytes.size() / kSlot, kMaxValues);
     quint32 containersLeft = kMaxContainers;
-    QVector<Container> pending{{kHeaderSize, quint32(bytes.size()) - kHeaderSize, 1}};
+    QVector<Container> pending{
+        {kHeaderSize, quint32(bytes.size()) - kHeaderSize, 1, bool(word(bytes, kHeaderSize + 4) & 1)}};
     while (!pending.isEmpty()) {
         const Container container = pending.takeLast();
         if (container.depth > kMaxDepth || quint64(container.at) + kContainerHead > quint64(bytes.size()))
             return false;
         const quint32 size = word(bytes, container.at);
         const quint32 length = word(bytes, container.at + 4) >> 1;
-        const bool isObject = word(bytes, container.at + 4) & 1;
+        const bool isObject = container.isObject;
         const quint32 tableOffset = word(bytes, container.at + 8);
         if (size > container.maxSize || quint64(tableOffset) + quint64(length) * kSlot > size
             || length > kMaxElements)
@@ -76,7 +80,7 @@ bool withinBounds(const QByteArray &bytes)
                 continue;
             if (offset < kContainerHead || quint64(offset) + kSlot > tableOffset || containersLeft-- == 0)
                 return false;
-            pending.append({container.at + offset, tableOffset - offset, container.depth + 1});
+            pending.append({container.at + offset, tableOffset - offset, container.depth + 1, type == kObject});
         }
     }
     return true;

@@ -4,6 +4,7 @@
 
 #include "BinaryJson.h"
 #include "InspectionStore.h"
+#include "PreTestRow.h"
 #include "SharedConnection.h"
 
 #include <QBuffer>
@@ -13,8 +14,7 @@
 namespace {
 
 const QString kSubjectRow = QStringLiteral("");
-// The pre-test conversation row is stored under this text exactly.
-const QString kPreTestId = QStringLiteral("{B0F7BD78-5BAC-4139-A88B-5C4A7396F2F0}");
+const QString kPreTestId = PreTestRow::owner();
 const QString kUpdatePerson = QStringLiteral("UPDATE inspection SET data=:1 WHERE data_type=:2");
 
 QString tr(const char *text) { return QCoreApplication::translate("Inspection", text); }
@@ -88,7 +88,7 @@ bool writeFiles(InspectionStore &store, RowsAsRead &asRead, const QVector<Inspec
 
 QJsonObject preTestDocument(const QString &text)
 {
-    return {{QStringLiteral("preTestConversation"), text}};
+    return {{PreTestRow::textKey(), text}};
 }
 
 QString preTestChanged() { return tr("Предтестовая беседа изменена другой программой"); }
@@ -127,7 +127,8 @@ StoreResult Inspection::savePerson(const _Person &person)
     if (!store.isOpen())
         return store.openFailure();
     return writeChecked(store, {{kSubjectRow, InspectionDataType::Questionnaire, questionnaireChanged()}},
-                        [&] { return writePerson(store, m_rows, person); });
+                        [&] { return writePerson(store, m_rows, person); },
+                        RowsAsRead::Subject::QuestionnaireAsRead);
 }
 
 StoreResult Inspection::saveQuestionnaire(const _Person &person, const QVector<QByteArray> &photos,
@@ -152,7 +153,7 @@ StoreResult Inspection::saveQuestionnaire(const _Person &person, const QVector<Q
         if (result == StoreResult::Ok)
             result = store.outcome(writeFiles(store, m_rows, files), StoreResult::NotWritten);
         return result;
-    });
+    }, RowsAsRead::Subject::QuestionnaireAsRead);
 }
 
 QByteArray Inspection::photoRecord(const QImage &photo)
@@ -202,7 +203,8 @@ StoreResult Inspection::savePhotoRecords(const QVector<QByteArray> &records)
     if (!store.isOpen())
         return store.openFailure();
     return writeChecked(store, {{kSubjectRow, InspectionDataType::Photo, photosChanged()}},
-                        [&] { return store.outcome(writePhotos(store, m_rows, records), StoreResult::NotWritten); });
+                        [&] { return store.outcome(writePhotos(store, m_rows, records), StoreResult::NotWritten); },
+                        RowsAsRead::Subject::QuestionnaireAsRead);
 }
 
 QVector<Inspection::AttachedFile> Inspection::loadFiles()
@@ -228,7 +230,8 @@ StoreResult Inspection::saveFiles(const QVector<AttachedFile> &files)
     const QVector<RowCheck> checks{{kSubjectRow, InspectionDataType::FileContent, filesChanged()},
                                    {kSubjectRow, InspectionDataType::FileName, filesChanged()}};
     return writeChecked(store, checks,
-                        [&] { return store.outcome(writeFiles(store, m_rows, files), StoreResult::NotWritten); });
+                        [&] { return store.outcome(writeFiles(store, m_rows, files), StoreResult::NotWritten); },
+                        RowsAsRead::Subject::QuestionnaireAsRead);
 }
 
 StoreResult Inspection::loadPreTestConversation()
@@ -242,11 +245,13 @@ StoreResult Inspection::readPreTestConversation(InspectionStore &store)
 {
     QJsonObject document;
     const StoreResult result = readFirstDocument(store, kPreTestId, InspectionDataType::Singleton, document);
-    preTestText = document.value(QStringLiteral("preTestConversation")).toString();
+    preTestText = document.value(PreTestRow::textKey()).toString();
     return result;
 }
 
 StoreResult Inspection::savePreTestConversation()
 {
-    return writeDocument(kPreTestId, InspectionDataType::Singleton, preTestDocument(preTestText), preTestChanged());
+    return writeDocument(kPreTestId, InspectionDataType::Singleton, preTestDocument(preTestText),
+                         {{kPreTestId, InspectionDataType::Singleton, preTestChanged()}},
+                         RowsAsRead::Subject::QuestionnaireAsRead);
 }

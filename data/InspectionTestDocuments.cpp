@@ -4,35 +4,14 @@
 #include "BinaryJsonNumbers.h"
 #include "ChannelBindings.h"
 #include "JsonRecords.h"
+#include "RecordingTime.h"
 
 #include <QJsonArray>
 #include <QRegularExpression>
 
 namespace {
 
-const QString kDateFormat = QStringLiteral("yyyy-MM-dd hh:mm:ss");
 const QString kTimeKey = QStringLiteral("TimeMM");
-
-// The recording time as written, "yyyy-MM-dd hh:mm:ss". Qt's format parser
-// asks the time zone several times per call, which made reading the tests
-// of many files slow; text of that exact shape is taken apart here, and any
-// other (or a time the clock skips) goes through the parser as before.
-QDateTime recordedAt(const QString &text)
-{
-    static const QString shape = QStringLiteral("0000-00-00 00:00:00");
-    bool plain = text.size() == shape.size();
-    for (int i = 0; plain && i < text.size(); ++i)
-        plain = shape[i] == QLatin1Char('0') ? text[i].isDigit() && text[i].unicode() < 128 : text[i] == shape[i];
-    if (plain) {
-        const auto number = [&text](int at, int length) { return text.midRef(at, length).toInt(); };
-        const QDate date(number(0, 4), number(5, 2), number(8, 2));
-        const QTime time(number(11, 2), number(14, 2), number(17, 2));
-        const QDateTime dateTime(date, time);
-        if (date.isValid() && time.isValid() && dateTime.time() == time)
-            return dateTime;
-    }
-    return QDateTime::fromString(text, kDateFormat);
-}
 
 QString withoutControlCharacters(const QString &name)
 {
@@ -60,8 +39,7 @@ void InspectionTest::toJson(QJsonObject &object)
     object.insert(QStringLiteral("themisNULL"), recordsToArray(themisNULL));
     object.insert(QStringLiteral("themis"), recordsToArray(themis));
     object.insert(QStringLiteral("orders"), recordsToArray(orders));
-    object.insert(QStringLiteral("DateTimeRecorded"),
-                  DateTimeRecorded.isValid() ? DateTimeRecorded.toString(kDateFormat) : QString());
+    object.insert(QStringLiteral("DateTimeRecorded"), RecordingTime::text(DateTimeRecorded));
     object.insert(QStringLiteral("Comments"), Comments);
 }
 
@@ -72,7 +50,7 @@ void InspectionTest::fromJson(const QJsonObject &object)
     recordsFromArray(object.value(QStringLiteral("themisNULL")), themisNULL);
     recordsFromArray(object.value(QStringLiteral("themis")), themis);
     recordsFromArray(object.value(QStringLiteral("orders")), orders);
-    DateTimeRecorded = recordedAt(object.value(QStringLiteral("DateTimeRecorded")).toString());
+    DateTimeRecorded = RecordingTime::fromText(object.value(QStringLiteral("DateTimeRecorded")).toString());
     Comments = object.value(QStringLiteral("Comments")).toString();
 }
 

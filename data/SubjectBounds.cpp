@@ -27,6 +27,15 @@ SubjectBounds::Excess SubjectBounds::count(const QJsonObject &structure)
     return count(extent);
 }
 
+bool SubjectBounds::admit(int questions, int nullQuestions, int planEntries)
+{
+    Extent extent;
+    extent.questions = questions;
+    extent.nullQuestions = nullQuestions;
+    extent.entries = planEntries;
+    return count(extent) == Excess::None;
+}
+
 SubjectBounds::Excess SubjectBounds::count(const Extent &extent)
 {
     const qint64 records = m_records + extent.questions + extent.nullQuestions + extent.entries;

@@ -25,6 +25,8 @@ public:
     bool admit(const QJsonObject &structure) { return count(structure) == Excess::None; }
     // The same, telling which bound the test would pass.
     Excess count(const QJsonObject &structure);
+    // The same for a structure of these many questions, null questions and plan entries.
+    bool admit(int questions, int nullQuestions, int planEntries);
 
     // Whether a subject holding held can take changed and still be read whole
     // by a load: each changed test takes the place of the held one of its

@@ -44,6 +44,13 @@ int FontScale::px(int pixels, int limit)
     return std::max(pixels, std::min(px(pixels), limit));
 }
 
+int FontScale::givingWay(int pixels, int room)
+{
+    if (s_factor <= 1.0)
+        return pixels;
+    return std::max(int(std::lround(pixels / s_factor)), std::min(room, px(pixels)));
+}
+
 int FontScale::screenWidth(const QWidget *widget)
 {
     return screenRoom(widget).width();

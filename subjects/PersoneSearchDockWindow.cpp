@@ -21,6 +21,7 @@
 #include <QStatusBar>
 #include <QToolBar>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -104,22 +105,29 @@ int PersoneSearchDockWindow::search(const QString &folder, const QString &root)
     // A search of a large store takes seconds: its progress and Cancel show early.
     progress.setMinimumDuration(300);
     int unreadable = 0;
-    // The files are read on the worker's thread; this one keeps answering meanwhile.
+    int done = 0;
+    // File indexes of the found subjects, in the order of the list.
+    QVector<int> found;
+    // The files are read on the worker's threads; this one keeps answering meanwhile.
     PersoneSearchWorker worker(c, files);
     // The worker as context: what it still sent goes with it.
     connect(&worker, &PersoneSearchWorker::checked, &worker, [&](int i, SubjectCheck check) {
         // What the worker read after the cancel is not shown.
         if (progress.wasCanceled())
             return;
+        ++done;
         if (check == SubjectCheck::Unreadable)
             ++unreadable;
         if (check == SubjectCheck::Match) {
+            // Files arrive as the threads finish them; the list keeps the files' order.
+            const int row = int(std::upper_bound(found.begin(), found.end(), i) - found.begin());
+            found.insert(row, i);
             auto *item = new QStandardItem(resultText(files.at(i), root));
             item->setData(files.at(i), PathRole);
-            results->appendRow(item);
+            results->insertRow(row, item);
         }
         // Last: a modal progress dialog takes the next results in here.
-        progress.setValue(i + 1);
+        progress.setValue(done);
     });
     connect(&progress, &QProgressDialog::canceled, &worker, &PersoneSearchWorker::cancel);
     QEventLoop loop;
@@ -131,7 +139,9 @@ int PersoneSearchDockWindow::search(const QString &folder, const QString &root)
     progress.close();
     showResults(results);
     if (cancelled)
-        m_status->showMessage(tr("Поиск прерван: показаны найденные до отмены"));
+        m_status->showMessage(tr("Поиск прерван: проверено файлов %1 из %2, показаны найденные среди них")
+                                  .arg(done)
+                                  .arg(files.size()));
     else if (results->rowCount() == 0)
         m_status->showMessage(tr("Не найдено ни одного обследуемого"));
     return unreadable;

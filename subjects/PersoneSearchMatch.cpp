@@ -1,71 +1,77 @@
 #include "PersoneSearchMatch.h"
 
-#include "data/Inspection.h"
-
 #include <QDirIterator>
 #include <QFileInfo>
-#include <QRegularExpression>
 
-namespace {
+#include <algorithm>
 
-bool textFound(const QRegularExpression &pattern, const QString &fileName, const InspectionPerson &person,
-               const QString &preTestText, const QVector<InspectionTest> &tests)
+PersoneSearchMatch::PersoneSearchMatch(const PersoneSearchDlg::_Conditions &conditions)
+    : m_conditions(conditions)
+    , m_useText(conditions.bUseSearch && !conditions.sSearch.isEmpty())
+    , m_pattern(conditions.sSearch, QRegularExpression::CaseInsensitiveOption
+                                        | QRegularExpression::DotMatchesEverythingOption
+                                        | QRegularExpression::MultilineOption)
 {
-    const auto found = [&pattern](const QString &text) { return pattern.match(text).hasMatch(); };
-    if (found(person.Comments) || found(QFileInfo(fileName).completeBaseName()) || found(preTestText))
-        return true;
-    for (const InspectionTest &test : tests) {
-        for (const InspectionTheme &theme : test.themisNULL) {
-            if (found(theme.Theme))
-                return true;
-        }
-        for (const InspectionTheme &theme : test.themis) {
-            if (found(theme.Theme))
-                return true;
-        }
-        if (found(test.Comments))
-            return true;
-    }
-    return false;
 }
 
-bool recordedWithin(const QVector<InspectionTest> &tests, const QDate &from, const QDate &to)
+SubjectSearchFacts::Parts PersoneSearchMatch::parts() const
 {
-    for (const InspectionTest &test : tests) {
-        const QDate day = test.DateTimeRecorded.date();
-        if (test.recorded && day.isValid() && from <= day && day <= to)
-            return true;
-    }
-    return false;
+    SubjectSearchFacts::Parts parts;
+    const PersoneSearchDlg::_Conditions &c = m_conditions;
+    if (c.bUseSex || m_useText || c.bUseBirth || c.bUseTags)
+        parts |= SubjectSearchFacts::Questionnaire;
+    if (m_useText)
+        parts |= SubjectSearchFacts::PreTest | SubjectSearchFacts::TestTexts;
+    if (c.bUseInspection)
+        parts |= SubjectSearchFacts::RecordingDays;
+    return parts;
 }
 
-}  // namespace
-
-bool personeMatches(const PersoneSearchDlg::_Conditions &conditions, const InspectionPerson &person,
-                    const QString &fileName, const QString &preTestText, const QVector<InspectionTest> &tests)
+bool PersoneSearchMatch::textFound(const SubjectSearchFacts &facts, const QString &fileName) const
 {
+    const auto found = [this](const QString &text) { return m_pattern.match(text).hasMatch(); };
+    return found(facts.person.Comments) || found(QFileInfo(fileName).completeBaseName()) || found(facts.preTestText)
+           || std::any_of(facts.testTexts.begin(), facts.testTexts.end(), found);
+}
+
+bool PersoneSearchMatch::recordedWithin(const SubjectSearchFacts &facts) const
+{
+    const QDate from = m_conditions.dateInspectionFrom.date();
+    const QDate to = m_conditions.dateInspectionTo.date();
+    return std::any_of(facts.recordingDays.begin(), facts.recordingDays.end(),
+                       [&](const QDate &day) { return from <= day && day <= to; });
+}
+
+bool PersoneSearchMatch::matches(const SubjectSearchFacts &facts, const QString &fileName) const
+{
+    const PersoneSearchDlg::_Conditions &c = m_conditions;
+    const InspectionPerson &person = facts.person;
     QVector<bool> answers;
-    if (conditions.bUseSex)
-        answers << ((person.Sex == 1 || person.Sex == 2) && person.Sex == conditions.iSex);
-    if (conditions.bUseSearch && !conditions.sSearch.isEmpty()) {
-        const QRegularExpression pattern(conditions.sSearch, QRegularExpression::CaseInsensitiveOption
-                                             | QRegularExpression::DotMatchesEverythingOption
-                                             | QRegularExpression::MultilineOption);
-        answers << (pattern.isValid() && textFound(pattern, fileName, person, preTestText, tests));
-    }
-    if (conditions.bUseBirth) {
+    if (c.bUseSex)
+        answers << ((person.Sex == 1 || person.Sex == 2) && person.Sex == c.iSex);
+    if (m_useText)
+        answers << (m_pattern.isValid() && textFound(facts, fileName));
+    if (c.bUseBirth) {
         const QDate birthday = person.Birthday;
-        answers << (birthday.isValid() && conditions.dateBirthFrom <= birthday && birthday <= conditions.dateBirthTo);
+        answers << (birthday.isValid() && c.dateBirthFrom <= birthday && birthday <= c.dateBirthTo);
     }
-    if (conditions.bUseInspection)
-        answers << recordedWithin(tests, conditions.dateInspectionFrom.date(), conditions.dateInspectionTo.date());
-    if (conditions.bUseTags) {
-        for (const QString &id : conditions.sTags.split(QLatin1Char('\t'), Qt::SkipEmptyParts))
+    if (c.bUseInspection)
+        answers << recordedWithin(facts);
+    if (c.bUseTags) {
+        for (const QString &id : c.sTags.split(QLatin1Char('\t'), Qt::SkipEmptyParts))
             answers << person.Tags.contains(id);
     }
     if (answers.isEmpty())
         return false;
-    return conditions.bAnd ? !answers.contains(false) : answers.contains(true);
+    return c.bAnd ? !answers.contains(false) : answers.contains(true);
+}
+
+SubjectCheck PersoneSearchMatch::check(const QString &file) const
+{
+    SubjectSearchFacts facts;
+    if (SubjectSearchFacts::read(file, parts(), facts) != StoreResult::Ok)
+        return SubjectCheck::Unreadable;
+    return matches(facts, file) ? SubjectCheck::Match : SubjectCheck::NoMatch;
 }
 
 bool isSearchFolderInside(const QString &folder, const QString &root)
@@ -90,16 +96,4 @@ QStringList subjectFilesBelow(const QString &folder)
     }
     files.sort();
     return files;
-}
-
-SubjectCheck checkSubjectFile(const PersoneSearchDlg::_Conditions &conditions, const QString &file)
-{
-    Inspection inspection;
-    InspectionPerson person;
-    // One opening and one schema check per file.
-    const StoreResult loaded = inspection.loadSubject(file, person);
-    if (loaded != StoreResult::Ok)
-        return SubjectCheck::Unreadable;
-    return personeMatches(conditions, person, file, inspection.preTestText, inspection.tests) ? SubjectCheck::Match
-                                                                                             : SubjectCheck::NoMatch;
 }

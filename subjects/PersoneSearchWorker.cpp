@@ -2,9 +2,18 @@
 
 #include "data/SharedConnection.h"
 
-PersoneSearchWorker::PersoneSearchWorker(const PersoneSearchDlg::_Conditions &conditions, const QStringList &files)
+#include <algorithm>
+
+int PersoneSearchWorker::defaultThreads()
+{
+    return std::max(1, std::min(QThread::idealThreadCount(), kMaxThreads));
+}
+
+PersoneSearchWorker::PersoneSearchWorker(const PersoneSearchDlg::_Conditions &conditions, const QStringList &files,
+                                         int threads)
     : m_conditions(conditions)
     , m_files(files)
+    , m_threadCount(std::max(1, std::min(threads, int(files.size()))))
 {
     qRegisterMetaType<SubjectCheck>("SubjectCheck");
 }
@@ -12,15 +21,18 @@ PersoneSearchWorker::PersoneSearchWorker(const PersoneSearchDlg::_Conditions &co
 PersoneSearchWorker::~PersoneSearchWorker()
 {
     cancel();
-    if (m_thread)
-        m_thread->wait();
+    for (const std::unique_ptr<QThread> &thread : m_threads)
+        thread->wait();
 }
 
 void PersoneSearchWorker::start()
 {
-    m_thread.reset(QThread::create([this] { run(); }));
-    connect(m_thread.get(), &QThread::finished, this, &PersoneSearchWorker::finished);
-    m_thread->start();
+    m_running = m_threadCount;
+    for (int i = 0; i < m_threadCount; ++i) {
+        m_threads.emplace_back(QThread::create([this] { run(); }));
+        connect(m_threads.back().get(), &QThread::finished, this, &PersoneSearchWorker::threadFinished);
+        m_threads.back()->start();
+    }
 }
 
 void PersoneSearchWorker::cancel()
@@ -31,6 +43,13 @@ void PersoneSearchWorker::cancel()
 void PersoneSearchWorker::run()
 {
     const SharedConnection::ThreadConnection connection;
-    for (int i = 0; i < m_files.size() && !m_canceled; ++i)
-        emit checked(i, checkSubjectFile(m_conditions, m_files.at(i)));
+    const PersoneSearchMatch match(m_conditions);
+    for (int i = m_next++; i < m_files.size() && !m_canceled; i = m_next++)
+        emit checked(i, match.check(m_files.at(i)));
+}
+
+void PersoneSearchWorker::threadFinished()
+{
+    if (--m_running == 0)
+        emit finished();
 }

@@ -147,6 +147,7 @@ void InspectionAnalysisMetrFancy::createResultsTree()
     m_tree->setHeader(m_header);
     m_tree->setSelectionBehavior(QAbstractItemView::SelectItems);
     m_tree->installEventFilter(this);
+    m_tree->viewport()->installEventFilter(this);
     m_tree->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_tree, &QWidget::customContextMenuRequested, this, &InspectionAnalysisMetrFancy::onContextMenuForData);
     connect(m_header, &QHeaderView::sectionDoubleClicked, this, &InspectionAnalysisMetrFancy::sectionHandleDoubleClicked);

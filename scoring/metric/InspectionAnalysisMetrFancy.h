@@ -146,6 +146,10 @@ private:
     void setResultsModel(QStandardItemModel *model);
     QStandardItemModel *newResultsModel() const;
     bool resultsShapeMatches() const;
+    // The names, sum, criterion and probability columns; above scale 1.0 the
+    // value columns as wide as their texts and the names column giving way.
+    void sizeFixedColumns();
+    void fitNamesColumn();
     // Hides the columns of disabled parameters and colours each by its sign.
     void fitParamHeaders();
     void showParamColumns();

@@ -16,9 +16,14 @@
 #include <QJsonArray>
 #include <QStandardItemModel>
 
+#include <algorithm>
+
 using namespace MetrFancy;
 
 namespace {
+
+// The names, sum, criterion and probability columns at scale 1.0.
+constexpr int kFixedWidths[kFirstParamColumn] = {400, 50, 100, 100};
 
 const QBrush &positiveBrush()
 {
@@ -138,18 +143,38 @@ void InspectionAnalysisMetrFancy::fillResultsTree(bool refresh)
     if (!refresh) {
         setResultsModel(model);
         m_tree->setSelectionMode(QAbstractItemView::SingleSelection);
-        const int widths[] = {400, 50, 100, 100};
-        for (int column = 0; column < kFirstParamColumn; ++column)
-            m_tree->setColumnWidth(column, Fancy::FontScale::px(widths[column]));
-        fitParamHeaders();
         for (int row = 0; row < model->rowCount(); ++row)
             m_tree->expand(model->index(row, 0));
+        sizeFixedColumns();
+        fitParamHeaders();
     } else if (current.isValid() && m_tree->isExpanded(current.parent())) {
         m_tree->setCurrentIndex(current);
     }
     showParamColumns();
     m_tree->clearSelection();
     clearDiagram();
+}
+
+void InspectionAnalysisMetrFancy::sizeFixedColumns()
+{
+    const bool larger = Fancy::FontScale::factor() > 1.0;
+    for (int column = 1; column < kFirstParamColumn; ++column) {
+        m_tree->resizeColumnToContents(column);
+        const int contents = m_tree->columnWidth(column);
+        m_tree->setColumnWidth(column, larger ? std::max(kFixedWidths[column], contents) : kFixedWidths[column]);
+    }
+    fitNamesColumn();
+}
+
+// The view beside the docks is narrow at a large font: the names column gives
+// way to the values, down to its width at scale 1.0 divided by the scale.
+void InspectionAnalysisMetrFancy::fitNamesColumn()
+{
+    int values = 0;
+    for (int column = 1; column < kFirstParamColumn; ++column)
+        values += m_tree->columnWidth(column);
+    const int room = m_tree->viewport()->width() - values;
+    m_tree->setColumnWidth(0, Fancy::FontScale::givingWay(kFixedWidths[0], room));
 }
 
 // A parameter's name is its column's header: the column is widened to show

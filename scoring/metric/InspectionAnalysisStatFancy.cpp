@@ -1,6 +1,8 @@
 #include "InspectionAnalysisStatFancy.h"
 
 #include "StatResultTable.h"
+#include "TwoLineHeaderView.h"
+#include "WrappedNamesDelegate.h"
 #include "_BackWidget_InspectionAnalysisStatFancy.h"
 
 #include "app/services/TreeViewExport.h"
@@ -15,13 +17,12 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
+#include <QScrollBar>
 #include <QStandardItemModel>
 #include <QToolBar>
 #include <QTreeView>
 #include <QVBoxLayout>
 
-#include <algorithm>
-#include <cmath>
 
 namespace {
 
@@ -54,6 +55,13 @@ InspectionAnalysisStatFancy::InspectionAnalysisStatFancy(QWidget *parent)
             &InspectionAnalysisStatFancy::onResizeContent);
     setCentralWidget(back);
     m_tree = new QTreeView;
+    // A larger font: the value columns' headers take two lines, leaving the names
+    // room, and a name longer than that room goes on over more lines.
+    if (Fancy::FontScale::factor() > 1.0) {
+        m_tree->setHeader(new TwoLineHeaderView(m_tree));
+        m_tree->setItemDelegateForColumn(StatResultTable::NamesColumn,
+                                         new WrappedNamesDelegate(m_tree, StatResultTable::NamesColumn));
+    }
     setCentralWidget(tableWithNote());
     m_tree->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_tree, &QWidget::customContextMenuRequested, this, &InspectionAnalysisStatFancy::onLocalMenu);
@@ -227,15 +235,16 @@ void InspectionAnalysisStatFancy::resizeColumns()
 }
 
 // A large font widens the value columns: the names column gives them room,
-// down to its width at scale 1.0 divided by the scale.
+// down to its width at scale 1.0 divided by the scale. A vertical scroll bar's
+// width is kept free: it comes and goes as the wrapped names lay out the rows.
 void InspectionAnalysisStatFancy::fitNamesColumn()
 {
     int values = 0;
     for (int column = StatResultTable::StatisticalColumn; column <= StatResultTable::MetricColumn; ++column)
         values += m_tree->isColumnHidden(column) ? 0 : m_tree->columnWidth(column);
-    const int room = m_tree->viewport()->width() - values;
-    const int least = int(std::lround(kNameColumnWidth / std::max(1.0, Fancy::FontScale::factor())));
-    m_tree->setColumnWidth(StatResultTable::NamesColumn, qBound(least, room, kNameColumnWidth));
+    const int bar = m_tree->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_tree->verticalScrollBar());
+    const int room = m_tree->maximumViewportSize().width() - bar - values;
+    m_tree->setColumnWidth(StatResultTable::NamesColumn, Fancy::FontScale::givingWay(kNameColumnWidth, room));
 }
 
 void InspectionAnalysisStatFancy::onShowMathColumnAction()

@@ -162,7 +162,8 @@ private:
     void enableQuestion(Inspection::_Test &test, int quest, int presentation, bool enabled);
     // Applies a change of a test's points and saves it; a refusal is settled
     // with the examiner (SaveRefusal): retried, or dropped and the points
-    // shown as the file holds them. True when the change stays.
+    // shown as the file holds them. Either way the tree shows the points as
+    // they now stand. True when the change stays.
     bool changeScores(Inspection::_Test *test, const std::function<void(Inspection::_Test &)> &change);
     StoreResult saveScoresOf(const QUuid &id);
     // What a refusal names as not saved.

@@ -71,14 +71,13 @@ void InspectionAnalysisBallFancy::weightKeyOverTree()
     Inspection::_Test *test = item.isValid() ? testOfTreeIndex(item) : nullptr;
     if (!test)
         return;
-    bool changed = false;
     if (item.column() == 0) {
         const bool channelRow = iModeInput == Navigator ? item.parent().isValid()
                                                         : item.parent().isValid() && item.parent().parent().isValid();
         const int group = item.row();
         if (!channelRow || group > 2)
             return;
-        changed = changeScores(test, [group](Inspection::_Test &t) {
+        changeScores(test, [group](Inspection::_Test &t) {
             float weight = t.valuationBall_ChannelK[group] + 0.5f;
             if (weight > kMaxWeight)
                 weight = 0.0f;
@@ -88,13 +87,11 @@ void InspectionAnalysisBallFancy::weightKeyOverTree()
         });
     } else if (isPresentation(*test, item.column())) {
         const int presentation = item.column();
-        changed = changeScores(test, [presentation](Inspection::_Test &t) {
+        changeScores(test, [presentation](Inspection::_Test &t) {
             if (!t.valuationBall_GroupsDisabled.remove(presentation))
                 t.valuationBall_GroupsDisabled.insert(presentation);
         });
     }
-    if (changed)
-        updateTree();
 }
 
 // Space: the sums brought up to date, then on to the next channel row, the
@@ -137,7 +134,7 @@ int InspectionAnalysisBallFancy::digitValue(BallKey key) const
 }
 
 // The score of the image under the pointer, negative in the lower half of the
-// image in the signed scales; saved at once and drawn on the image.
+// image in the signed scales; saved at once, drawn on the image and summed in the tree.
 void InspectionAnalysisBallFancy::scoreImageUnderPointer(int value)
 {
     int panel = -1;

@@ -60,13 +60,15 @@ bool InspectionAnalysisBallFancy::changeScores(Inspection::_Test *test,
     const auto save = [this, id, &last] { return last = saveScoresOf(id); };
     const SaveRefusal::Outcome outcome = SaveRefusal::settle(this, m_inspection->path, last, save, false,
                                                              scoresOf(id));
-    if (outcome != SaveRefusal::Outcome::Dropped)
-        return true;
-    if (Inspection::_Test *kept = m_inspection->testWithId(id))
-        showStoredScores(*kept, before, last);
+    const bool dropped = outcome == SaveRefusal::Outcome::Dropped;
+    Inspection::_Test *stored = dropped ? m_inspection->testWithId(id) : nullptr;
+    if (stored)
+        showStoredScores(*stored, before, last);
+    // The sums follow every score at once, not only the next Space.
     updateTree();
-    fillImageLists();
-    return false;
+    if (dropped)
+        fillImageLists();
+    return !dropped;
 }
 
 StoreResult InspectionAnalysisBallFancy::saveScoresOf(const QUuid &id)
@@ -101,8 +103,7 @@ void InspectionAnalysisBallFancy::setWeight(int group)
     const float weight = action ? action->data().toFloat() : -1.0f;
     if (weight < 0.0f || weight > kMaxWeight)
         return;
-    if (changeScores(menuTest(), [group, weight](Inspection::_Test &test) { test.valuationBall_ChannelK[group] = weight; }))
-        updateTree();
+    changeScores(menuTest(), [group, weight](Inspection::_Test &test) { test.valuationBall_ChannelK[group] = weight; });
 }
 
 void InspectionAnalysisBallFancy::onSetGSR()
@@ -127,12 +128,10 @@ void InspectionAnalysisBallFancy::onSetGroup()
     if (!action || !test || !isPresentation(*test, action->data().toInt()))
         return;
     const int presentation = action->data().toInt();
-    const bool changed = changeScores(test, [presentation](Inspection::_Test &t) {
+    changeScores(test, [presentation](Inspection::_Test &t) {
         if (!t.valuationBall_GroupsDisabled.remove(presentation))
             t.valuationBall_GroupsDisabled.insert(presentation);
     });
-    if (changed)
-        updateTree();
 }
 
 void InspectionAnalysisBallFancy::onClearTest()
@@ -191,15 +190,13 @@ void InspectionAnalysisBallFancy::notifyCloseQuestFomImage(QListView *sender, in
     Inspection::_Test *test = m_inspection ? m_inspection->test(iIndexTest) : nullptr;
     if (!test || !isQuestion(*test, iQuest) || !isPresentation(*test, iGroup))
         return;
-    const bool changed = changeScores(test, [this, iGroup, iQuest](Inspection::_Test &t) {
+    changeScores(test, [this, iGroup, iQuest](Inspection::_Test &t) {
         for (int presentation = 1; presentation <= t.presentationCount(); ++presentation) {
             if (!activeScale(t).value(presentation).contains(iQuest))
                 enableQuestion(t, iQuest, presentation, true);
         }
         enableQuestion(t, iQuest, iGroup, false);
     });
-    if (changed)
-        updateTree();
     fillImageLists();
 }
 
@@ -212,12 +209,10 @@ void InspectionAnalysisBallFancy::onItemChanged_CheckedUnchecked(QStandardItem *
     if (!test || !isQuestion(*test, key.iQuest))
         return;
     const bool enabled = item->checkState() == Qt::Checked;
-    const bool changed = changeScores(test, [this, &key, enabled](Inspection::_Test &t) {
+    changeScores(test, [this, &key, enabled](Inspection::_Test &t) {
         for (int presentation = 1; presentation <= t.presentationCount(); ++presentation)
             enableQuestion(t, key.iQuest, presentation, enabled);
     });
-    if (changed)
-        updateTree();
     fillImageLists();
 }
 

@@ -23,6 +23,7 @@
 #include "subjects/PersoneSearchDlg.h"
 #include "tests/polygram/PolygramFixture.h"
 #include "tests/polygram/RecordingPaintDevice.h"
+#include "tests/support/ExaminationBuilder.h"
 #include "tests/support/TestHome.h"
 
 #include <QApplication>
@@ -33,6 +34,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMainWindow>
+#include <QMenuBar>
 #include <QPainter>
 #include <QStyleOptionComboBox>
 #include <QTabBar>
@@ -99,6 +101,48 @@ int cellNeeds(const QWidget *view, const QString &text)
 
 Inspection *examination(const QString &path) { static Inspection kept; kept.path = path; return &kept; }
 
+const char kScored[] = "/Проверка.qmz";
+
+// A recorded, scored test with a long caption and question and one metric
+// parameter, loaded as the editor hands it over.
+Inspection *scored(const QString &folder)
+{
+    static std::unique_ptr<Inspection> kept;
+    const QString path = folder + kScored;
+    if (!QFile::exists(path)) {
+        Inspection::_Test test = ExaminationBuilder::everyKindTest(QStringLiteral("Проверка"), 2, 2000);
+        test.DateTimeRecorded = QDateTime(QDate(2026, 12, 11), QTime(14, 7));
+        test.themis[0].Theme = QStringLiteral("Вы брали деньги из кассы?");
+        ExaminationBuilder::score(test, 2);
+        Inspection subject(ExaminationBuilder::writeSubject(path, {test}));
+        Inspection::_MetricParam param;
+        param.uid = ExaminationBuilder::metricParameter();
+        param.bEnable = true;
+        subject.metricParams = {param};
+        if (subject.saveMetricParams() != StoreResult::Ok)
+            qFatal("the subject was not written");
+    }
+    kept = std::make_unique<Inspection>();
+    if (kept->load(path) != StoreResult::Ok || kept->loadMetricParams() != StoreResult::Ok)
+        qFatal("the subject did not load");
+    return kept.get();
+}
+
+int columnEnd(const QTreeView *tree, int column)
+{
+    return tree->header()->sectionViewportPosition(column) + tree->columnWidth(column);
+}
+
+// A row's name is drawn whole, on one line or broken into several; an elided
+// one is missing from the texts drawn.
+Fit drawnWhole(QTreeView *tree, const QModelIndex &row)
+{
+    RecordingPaintDevice device(tree->viewport()->size());
+    tree->viewport()->render(&device);
+    const QString name = row.data().toString();
+    return Fit{name + " drawn whole", 1, device.textStrings().join(' ').simplified().contains(name) ? 1 : 0};
+}
+
 const QVector<QPair<const char *, std::function<void(Probe &)>>> places = {
     {"questionnaire", [](Probe &probe) {
          Inspection subject(probe.folder + "/Иванов Иван.qmz");
@@ -146,24 +190,42 @@ const QVector<QPair<const char *, std::function<void(Probe &)>>> places = {
      }},
     {"metric results", [](Probe &probe) {
          auto *window = new InspectionAnalysisMetrFancy;
-         window->onChangedPersone(probe.folder + "/Петров.qmz", examination(probe.folder + "/Петров.qmz"));
-         const QHeaderView *header = probe.show(window)->resultsTree()->header();
+         window->onChangedPersone(probe.folder + kScored, scored(probe.folder));
+         const QTreeView *tree = probe.show(window, 1270, 700)->resultsTree();
+         const QHeaderView *header = tree->header();
          const int todays[] = {400, 50, 100, 100};
          for (int column = 0; column < 4; ++column) {
              const QString title = header->model()->headerData(column, Qt::Horizontal).toString();
-             probe.fits << Fit{title, advance(header, title), header->sectionSize(column)};
+             probe.fits << Fit{title, advance(header, title), header->sectionSize(column), column == 0};
              probe.size(header->sectionSize(column), todays[column]);
          }
+         // The sum, criterion and probability beside the docks without scrolling;
+         // at 1.0 the columns keep their widths.
+         probe.fits << Fit{"fixed columns", columnEnd(tree, 3), tree->viewport()->width(), FontScale::factor() == 1.0};
      }},
     {"statistics", [](Probe &probe) {
          auto *window = probe.show(new InspectionAnalysisStatFancy, 1266, 600);
-         window->onChangedPersone(probe.folder + "/Сидоров.qmz", examination(probe.folder + "/Сидоров.qmz"));
+         window->onChangedPersone(probe.folder + kScored, scored(probe.folder));
          window->action_Calc();
-         const QHeaderView *header = window->tree()->header();
-         const int last = StatResultTable::MetricColumn, end = header->sectionPosition(last) + header->sectionSize(last);
-         const bool least = header->sectionSize(0) == qRound(600 / FontScale::factor());
-         probe.fits << Fit{"value columns", end, header->viewport()->width(), least};
-         probe.size(header->sectionSize(0), 600);
+         QTreeView *tree = window->tree();
+         probe.fits << Fit{"value columns", columnEnd(tree, StatResultTable::MetricColumn), tree->viewport()->width()};
+         const QModelIndex test = tree->model()->index(0, 0);
+         probe.fits << drawnWhole(tree, test) << drawnWhole(tree, tree->model()->index(0, 0, test));
+         probe.size(tree->columnWidth(0), 600);
+     }},
+    {"file menu", [](Probe &probe) {
+         auto *window = new vugVorkel;
+         window->onInitialize();
+         QMenu *file = probe.show(window, 1366, 768)->menuBar()->actions().value(0)->menu();
+         file->popup(window->mapToGlobal(QPoint(0, 0)));
+         if (!QTest::qWaitForWindowExposed(file))
+             qFatal("the menu was not shown");
+         RecordingPaintDevice device;
+         file->render(&device);
+         // The mnemonic's letter is drawn apart from the rest.
+         const QString drawn = device.textStrings().join(QString());
+         probe.fits << Fit{drawn, advance(file, "Выход"), advance(file, drawn)};
+         file->close();
      }},
     {"book parameters", [](Probe &probe) {
          auto *dialog = probe.show(new ValuationMetrSpravParamDlg(nullptr, {}));

@@ -1,6 +1,9 @@
+#include "HostileSubjects.h"
 #include "StoreFixtures.h"
 #include "data/BinaryJson.h"
+#include "data/BinaryJsonBounds.h"
 #include "data/BinaryJsonObject.h"
+#include "data/BinaryJsonView.h"
 #include "data/Inspection.h"
 #include "data/JsonRecords.h"
 #include "tests/support/TestHome.h"
@@ -27,6 +30,8 @@ private slots:
     void damagedSamplesReadOnlyAsQtReadsThem();
     void objectsAreWrittenAsQtWritesThem_data();
     void objectsAreWrittenAsQtWritesThem();
+    void structureReadWhereItLiesAsQtReadsIt_data();
+    void structureReadWhereItLiesAsQtReadsIt();
 };
 
 namespace {
@@ -36,6 +41,47 @@ QStringList sortedKeys(const QJsonObject &object)
     QStringList keys = object.keys();
     keys.sort();
     return keys;
+}
+
+const char *const kListKeys[] = {"themis", "themisNULL", "orders"};
+const char *const kTextKeys[] = {"Comments", "DateTimeRecorded", "name"};
+
+// What the search reads of a structure document, taken where it lies; empty when it is refused.
+QStringList viewed(const QByteArray &bytes)
+{
+    BinaryJsonView view;
+    if (!view.read(bytes))
+        return {};
+    QStringList values{"read"};
+    const BinaryJsonView::Value structure = view.member(view.root(), QLatin1String("struct"));
+    for (const char *key : kListKeys) {
+        const BinaryJsonView::Value list = view.member(structure, QLatin1String(key));
+        values << QString::number(view.size(list));
+        for (int i = 0; i < view.size(list); ++i)
+            values << view.string(view.member(view.at(list, i), QLatin1String("Theme")));
+    }
+    for (const char *key : kTextKeys)
+        values << view.string(view.member(structure, QLatin1String(key)));
+    return values;
+}
+
+// The same through Qt's types.
+QStringList decoded(const QByteArray &bytes)
+{
+    QJsonObject document;
+    if (!BinaryJson::decode(bytes, document))
+        return {};
+    QStringList values{"read"};
+    const QJsonObject structure = document.value("struct").toObject();
+    for (const char *key : kListKeys) {
+        const QJsonArray list = structure.value(key).toArray();
+        values << QString::number(list.size());
+        for (const QJsonValue &element : list)
+            values << element.toObject().value("Theme").toString();
+    }
+    for (const char *key : kTextKeys)
+        values << structure.value(key).toString();
+    return values;
 }
 
 QStringList sorted(QStringList keys)
@@ -401,6 +447,41 @@ void TestTestDocuments::objectsAreWrittenAsQtWritesThem()
     BinaryJsonObject document;
     QVERIFY(document.readJson(object));
     QCOMPARE(document.toDocument().toHex(), BinaryJson::encode(object).toHex());
+}
+
+void TestTestDocuments::structureReadWhereItLiesAsQtReadsIt_data()
+{
+    QTest::addColumn<QByteArray>("document");
+    Inspection::_Test test = StoreFixtures::recordedTest("Тест", 0);
+    test.addTheme(QString::fromUtf8("Вопрос с ключом «é»"), QuestionKind::Test, 2, -1);
+    test.DateTimeRecorded = QDateTime(QDate(2024, 5, 17), QTime(9, 30));
+    QJsonObject structure;
+    test.toJson(structure);
+    QTest::newRow("as written") << BinaryJson::encode({{"struct", structure}});
+    QTest::newRow("shallow nesting") << HostileSubjects::nestedDocument(40);
+    QTest::newRow("deep nesting") << HostileSubjects::nestedDocument(100000);
+    QTest::newRow("elements past the bound") << HostileSubjects::emptyQuestionsStructure(BinaryJsonBounds::kMaxElements + 1);
+}
+
+void TestTestDocuments::structureReadWhereItLiesAsQtReadsIt()
+{
+    // The document and each of its words spoilt in turn: the direct reader
+    // takes what Qt takes and nothing else, and reads the same values.
+    QFETCH(QByteArray, document);
+    QCOMPARE(viewed(document), decoded(document));
+    int taken = 0;
+    for (int at = 0; at < qMin(document.size(), 4096); at += 4) {
+        const quint32 word = qFromLittleEndian<quint32>(document.constData() + at);
+        for (quint32 spoilt : {word ^ 1u, word ^ 8u, word ^ 16u, word + 4, word - 4, word + (4u << 5), 0u, 0x7fffffe2u}) {
+            QByteArray bytes = document;
+            qToLittleEndian(spoilt, bytes.data() + at);
+            const QStringList direct = viewed(bytes);
+            QCOMPARE(direct, decoded(bytes));
+            taken += !direct.isEmpty();
+        }
+        QCOMPARE(viewed(document.left(at)), QStringList());
+    }
+    QVERIFY(taken > 0 || viewed(document).isEmpty());
 }
 
 VUG_TEST_MAIN(TestTestDocuments, QCoreApplication)

@@ -1,7 +1,8 @@
 #pragma once
 
-// A subject file with one recorded test and the points window shown on it,
-// for the tests of the fragment panels and of keyboard scoring.
+// A subject file with one recorded test, the points window shown on it and
+// scoring keys pressed over its images, for the tests of the fragment panels,
+// of keyboard scoring and of the tree following the scores.
 #include "PointsTreeFixtures.h"
 #include "scoring/points/FragmentPanel.h"
 #include "scoring/points/InspectionAnalysisBallFancy.h"
@@ -9,6 +10,7 @@
 #include "scoring/points/_QListView.h"
 #include "scoring/points/_QTreeViewExpand.h"
 
+#include <QApplication>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -71,5 +73,62 @@ struct Window {
         window.navigatorTree()->selectionModel()->setCurrentIndex(cell, QItemSelectionModel::ClearAndSelect);
     }
 };
+
+// X11 key codes of the scoring keys.
+constexpr quint32 kCodeOf[] = {19, 10, 11, 12};  // digits 0-3
+constexpr quint32 kSpaceCode = 65;
+constexpr quint32 kLeftOfOneCode = 49;
+
+// Scoring keys handed to the window's filter, with their native codes or without.
+struct Keys {
+    InspectionAnalysisBallFancy &window;
+    bool native = true;
+    int tones = 0;
+
+    explicit Keys(InspectionAnalysisBallFancy &w) : window(w)
+    {
+        window.setWarningTone([this] { ++tones; });
+    }
+
+    // Hands the key to the window's filter as it comes to the widget; true when consumed.
+    bool press(QWidget *target, int key, quint32 code, quint32 keysym, Qt::KeyboardModifiers modifiers = {},
+               const QString &text = QString())
+    {
+        QKeyEvent event(QEvent::KeyPress, key, modifiers, native ? code : 0, native ? keysym : 0, 0, text);
+        return window.eventFilter(target, &event);
+    }
+    bool digit(QWidget *target, int value, Qt::KeyboardModifiers modifiers = {})
+    {
+        return press(target, Qt::Key_0 + value, kCodeOf[value], quint32(0x30 + value), modifiers);
+    }
+    bool space(QWidget *target) { return press(target, Qt::Key_Space, kSpaceCode, 0x20); }
+    bool weightKey(QWidget *target) { return press(target, Qt::Key_QuoteLeft, kLeftOfOneCode, 0x60); }
+};
+
+inline void movePointer(QWidget *viewport, const QPoint &pos)
+{
+    QMouseEvent move(QEvent::MouseMove, pos, viewport->mapToGlobal(pos), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &move);
+}
+
+inline int rowOfQuest(const QListView *list, int quest)
+{
+    for (int row = 0; row < list->model()->rowCount(); ++row) {
+        QuestKey key;
+        key.fromJson(list->model()->index(row, 0).data(QuestKey::Role).toJsonObject());
+        if (key.iQuest == quest)
+            return row;
+    }
+    return -1;
+}
+
+// The pointer over the image of the question, at a fraction of its height.
+inline void pointAt(_QListView *list, int quest, double fraction)
+{
+    const QModelIndex image = list->model()->index(rowOfQuest(list, quest), 0);
+    list->scrollTo(image);
+    const QRect area = list->imageRect(image);
+    movePointer(list->viewport(), QPoint(area.center().x(), area.top() + int(area.height() * fraction)));
+}
 
 }  // namespace PointsWindowFixtures

@@ -1,9 +1,9 @@
-#include "PointsTreeFixtures.h"
-#include "scoring/points/InspectionAnalysisBallFancy.h"
-#include "scoring/points/_QTreeViewExpand.h"
+#include "PointsWindowFixtures.h"
+#include "scoring/points/ExpertTreeFill.h"
 #include "data/SettingsStore.h"
 #include "tests/data/StoreFixtures.h"
-#include "tests/support/TestHome.h"
+#include "tests/support/AnotherProgram.h"
+#include "tests/support/MessageBoxAnswerer.h"
 
 #include <QApplication>
 #include <QListView>
@@ -12,7 +12,7 @@
 
 // The points window's trees built against refreshed: rows, expansion and
 // selection kept, nothing sent to the window while filling, recordings read
-// only when not in memory.
+// only when not in memory, every score shown as the file holds it.
 
 using namespace BallFixtures;
 using namespace PointsTreeFixtures;
@@ -83,7 +83,38 @@ QAction *actionNamed(QMenu *menu, const QString &text)
     return nullptr;
 }
 
+// The expert tree a fresh read of the file gives, in scale 012.
+QStringList storedTable(const QString &path)
+{
+    Inspection stored;
+    if (stored.load(path) != StoreResult::Ok)
+        return {QStringLiteral("unreadable")};
+    QScopedPointer<QStandardItemModel> model(ExpertTreeFill(&stored, InspectionAnalysisBallFancy::Scale012).build());
+    return snapshot(model.data());
+}
+
+// Another program clears the first test's 012 scores, as the window's
+// "Очистить параметры текущем тесте" does.
+bool clearAsAnotherProgram(const QStringList &words)
+{
+    Inspection other;
+    if (words.size() != 1 || other.load(words[0]) != StoreResult::Ok
+        || other.loadRecording(other.test(0), true) != StoreResult::Ok)
+        return false;
+    other.test(0)->valuationBall_012.clear();
+    return other.saveBallValuation(other.test(0)) == StoreResult::Ok;
+}
+
+// A digit over the image of a question in presentation 1: its ПГ score.
+struct Score {
+    int quest;
+    int digit;
+    int stored;  // what the file holds afterwards
+};
+
 }  // namespace
+
+Q_DECLARE_METATYPE(QVector<Score>)
 
 class TestPointsRefresh : public QObject
 {
@@ -211,6 +242,46 @@ private slots:
         QVERIFY(withoutTs.dataGSR_C.isEmpty());
     }
 
+    void everyScoreShowsInTheTableAsInTheFile_data()
+    {
+        QTest::addColumn<bool>("cleared");
+        QTest::addColumn<QVector<Score>>("scores");
+        const QVector<Score> following{{2, 2, 2}, {3, 1, 1}};
+        QTest::newRow("own scores") << false << (QVector<Score>{{2, 1, 1}} + following);
+        // The refused score is told and dropped; the test as read again must
+        // not keep the tree from the next ones.
+        QTest::newRow("after another program cleared the test") << true << (QVector<Score>{{2, 1, 0}} + following);
+    }
+
+    void everyScoreShowsInTheTableAsInTheFile()
+    {
+        QFETCH(bool, cleared);
+        QFETCH(QVector<Score>, scores);
+        PointsWindowFixtures::Subject subject;
+        putBall(subject.examination.tests[0].valuationBall_012, ball(1, 2, 0, 2, 0));
+        QCOMPARE(subject.examination.saveBallValuation(&subject.examination.tests[0]), StoreResult::Ok);
+        // As the editor announces it: read from the file, so a refusal reads it again.
+        Inspection opened;
+        QCOMPARE(opened.load(subject.path), StoreResult::Ok);
+        PointsWindowFixtures::Window w(opened);
+        PointsWindowFixtures::Keys keys(w.window);
+        QCOMPARE(snapshot(w.window.navigatorTree()->model()), storedTable(subject.path));
+        if (cleared)
+            QVERIFY(AnotherProgram::act({subject.path}));
+
+        MessageBoxAnswerer answers({QMessageBox::Ok});
+        for (const Score &score : scores) {
+            PointsWindowFixtures::pointAt(w.list(0), score.quest, 0.2);
+            QVERIFY(keys.digit(w.list(0), score.digit));
+            QCOMPARE(subject.stored().valuationBall_012.value(1).value(score.quest).FPGPar, score.stored);
+            QCOMPARE(snapshot(w.window.navigatorTree()->model()), storedTable(subject.path));
+        }
+        QCOMPARE(answers.asked().size(), cleared ? 1 : 0);
+        if (cleared)
+            QVERIFY(answers.asked().first().contains(QStringLiteral("изменён другой программой")));
+        QCOMPARE(answers.unexpected(), 0);
+    }
+
     void aWeightFromTheCtrlMenuShowsAtOnce()
     {
         Subject subject;
@@ -229,5 +300,5 @@ private slots:
     }
 };
 
-VUG_TEST_MAIN(TestPointsRefresh, QApplication)
+VUG_TEST_MAIN_BESIDE_ANOTHER(TestPointsRefresh, QApplication, clearAsAnotherProgram)
 #include "tst_pointsrefresh.moc"

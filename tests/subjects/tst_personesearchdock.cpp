@@ -7,8 +7,10 @@
 #include "subjects/PersoneLinkDockWindow.h"
 #include "subjects/PersoneSearchDlg.h"
 #include "subjects/PersoneSearchDockWindow.h"
+#include "subjects/PersoneSearchMatch.h"
 #include "subjects/PersoneSearchWorker.h"
 #include "subjects/SubjectClipboard.h"
+#include "tests/data/HostileSubjects.h"
 #include "tests/data/StoreFixtures.h"
 #include "tests/support/MessageBoxAnswerer.h"
 #include "tests/support/TestHome.h"
@@ -156,6 +158,18 @@ void TestPersoneSearchDock::init()
 
 void TestPersoneSearchDock::searchListsMatchesBelowTheDataRoot()
 {
+    // First in file order and the slowest to read: the other files are done before it.
+    const QString large = root + "/0/Большой.qmz";
+    QDir().mkpath(root + "/0");
+    {
+        Inspection inspection(large);
+        for (int i = 0; i < 2000; ++i)
+            inspection.tests << recordedTest(QString("Тест %1").arg(i), 0);
+        QCOMPARE(inspection.saveNewTestStructs(inspection.tests), StoreResult::Ok);
+        InspectionPerson person;
+        person.Comments = "шпион";
+        QCOMPARE(inspection.savePerson(person), StoreResult::Ok);
+    }
     subject(root + "/a/Иванов.qmz", "видел ШПИОНА");
     const QString petrov = subject(root + "/a/b/Петров.qmz", "шпион");
     subject(root + "/Сидоров.qmz", "никого");
@@ -163,6 +177,31 @@ void TestPersoneSearchDock::searchListsMatchesBelowTheDataRoot()
     const QString damaged = subject(root + "/Повреждённый.qmz", "шпион");
     runStatement(damaged, "UPDATE inspection SET data = X'00' WHERE data_type = 1");
     writeFile(root + "/Не база.qmz", "это не база данных");
+    for (auto kind : {HostileSubjects::Kind::Trigger, HostileSubjects::Kind::View, HostileSubjects::Kind::DeepNesting,
+                      HostileSubjects::Kind::ShallowNesting}) {
+        QVERIFY(HostileSubjects::make(root + QString("/Чужой%1.qmz").arg(int(kind)), kind));
+    }
+    for (int i = 0; i < 20; ++i)
+        subject(root + QString("/b/Субъект%1.qmz").arg(i, 2, 10, QChar('0')), i % 3 ? "никого" : "шпион");
+
+    // What one thread finds, in file order.
+    QStringList alone;
+    int aloneUnreadable = 0;
+    {
+        const QStringList files = subjectFilesBelow(root);
+        Conditions c;
+        c.sSearch = "шпион";
+        PersoneSearchWorker worker(c, files, 1);
+        connect(&worker, &PersoneSearchWorker::checked, &worker, [&](int i, SubjectCheck check) {
+            if (check == SubjectCheck::Match)
+                alone << QDir(root).relativeFilePath(files[i]).chopped(4);
+            aloneUnreadable += check == SubjectCheck::Unreadable;
+        });
+        QSignalSpy finished(&worker, &PersoneSearchWorker::finished);
+        worker.start();
+        QVERIFY(finished.wait(600000));
+    }
+    QCOMPARE(aloneUnreadable, 5);
 
     PersoneSearchDockWindow dock;
     {
@@ -170,10 +209,12 @@ void TestPersoneSearchDock::searchListsMatchesBelowTheDataRoot()
         MessageBoxAnswerer told({QMessageBox::Ok});
         dock.searchAction()->trigger();
         QCOMPARE(answer.answered, 1);
-        QCOMPARE(told.asked(), QStringList({"Не удалось прочитать файлов обследуемых: 2"}));
+        QCOMPARE(told.asked(), QStringList({QString("Не удалось прочитать файлов обследуемых: %1").arg(aloneUnreadable)}));
     }
-    QCOMPARE(resultTexts(dock).join('|'), QString("a/b/Петров|a/Иванов"));
-    QCOMPARE(dock.listView()->model()->index(0, 0).data(Qt::UserRole + 1).toString(), petrov);
+    QCOMPARE(resultTexts(dock), alone);
+    QCOMPARE(resultTexts(dock).mid(0, 3).join('|'), QString("0/Большой|a/b/Петров|a/Иванов"));
+    QCOMPARE(resultTexts(dock).size(), 10);
+    QCOMPARE(dock.listView()->model()->index(1, 0).data(Qt::UserRole + 1).toString(), petrov);
     QCOMPARE(PersoneSearchDockWindow::conditions()->sRootFolder, root);
 
     // From a deeper folder the names stay relative to the data root.
@@ -214,7 +255,7 @@ void TestPersoneSearchDock::folderOutsideTheDataRootIsRefused()
     QCOMPARE(statusOf(dock), QString("Не найдено ни одного обследуемого"));
 }
 
-// Cancels the search just before the worker's fourth result is taken in.
+// Cancels the search when the worker sends more once three results were taken in.
 class CancelAtFourthResult : public QObject
 {
 public:
@@ -222,9 +263,11 @@ public:
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() != QEvent::MetaCall || !qobject_cast<PersoneSearchWorker *>(watched) || ++m_results != 4)
+        if (event->type() != QEvent::MetaCall || !qobject_cast<PersoneSearchWorker *>(watched))
             return false;
         auto *progress = m_dock->findChild<QProgressDialog *>();
+        if (progress->value() != 3 || progress->wasCanceled())
+            return false;
         shownRange = progress->maximum();
         label = progress->labelText();
         statusMeanwhile = m_dock->findChild<QStatusBar *>()->currentMessage();
@@ -238,7 +281,6 @@ public:
 
 private:
     QWidget *m_dock;
-    int m_results = 0;
 };
 
 void TestPersoneSearchDock::cancelKeepsWhatWasFound()
@@ -257,8 +299,15 @@ void TestPersoneSearchDock::cancelKeepsWhatWasFound()
     QCOMPARE(canceller.shownRange, 6);
     QCOMPARE(canceller.label, QString("Поиск обследуемых..."));
     QCOMPARE(canceller.statusMeanwhile, QString());  // the last search's word went as this one started
-    QCOMPARE(resultTexts(dock), QStringList({"Субъект0", "Субъект1", "Субъект2"}));
-    QCOMPARE(statusOf(dock), QString("Поиск прерван: показаны найденные до отмены"));
+    // The three files done before the cancel, whichever they were, in file order.
+    const QStringList found = resultTexts(dock);
+    QCOMPARE(found.size(), 3);
+    QStringList sorted = found;
+    sorted.sort();
+    QCOMPARE(found, sorted);
+    for (const QString &text : found)
+        QVERIFY(QRegularExpression("^Субъект[0-5]$").match(text).hasMatch());
+    QCOMPARE(statusOf(dock), QString("Поиск прерван: проверено файлов 3 из 6, показаны найденные среди них"));
     QCOMPARE(QApplication::overrideCursor(), nullptr);
 }
 

@@ -331,7 +331,7 @@ void TestPersoneTags::importedSubjectIsFoundByKeysTheBookLacks()
     search.accept();
     conditions.bUseTags = true;  // the only condition
     conditions.bUseSearch = false;
-    QCOMPARE(checkSubjectFile(conditions, store + "/Петров.qmz"), SubjectCheck::Match);
+    QCOMPARE(PersoneSearchMatch(conditions).check(store + "/Петров.qmz"), SubjectCheck::Match);
 }
 
 void TestPersoneTags::checkedViewListsTheTickedKeysAndLocksEditing()

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+// A test's recording time as its structure stores it: "yyyy-MM-dd hh:mm:ss".
+namespace RecordingTime {
+
+// Empty for an invalid time.
+QString text(const QDateTime &time);
+// Invalid when the text holds no time.
+QDateTime fromText(const QString &text);
+
+}  // namespace RecordingTime
