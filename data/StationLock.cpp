@@ -47,6 +47,8 @@ struct HeldLock {
     dev_t device = 0;
     ino_t inode = 0;
     int count = 0;
+    // Being made or removed by one thread; the others wait for it.
+    bool settling = false;
 };
 
 // Another holder's lock as this process last saw it, and since when by this
@@ -82,8 +84,12 @@ public:
             refresher = std::thread([this] { refreshWhileHeld(); });
     }
 
+    // Guards held; files are made and removed outside it, so threads on
+    // different files never wait on each other.
     std::mutex mutex;
+    std::condition_variable settled;
     std::map<QByteArray, HeldLock> held;
+    std::mutex seenMutex;
     std::map<QByteArray, SeenLock> seen;
 
 private:
@@ -116,6 +122,8 @@ void Registry::refreshWhileHeld()
         std::vector<std::pair<int, QByteArray>> refreshed;
         for (auto &entry : held) {
             HeldLock &lock = entry.second;
+            if (lock.settling)
+                continue;
             ++lock.note.refreshes;
             refreshed.emplace_back(::fcntl(lock.descriptor, F_DUPFD_CLOEXEC, 0), lock.note.toBytes());
         }
@@ -226,6 +234,7 @@ Making makeLock(const QByteArray &lockPath, HeldLock &lock)
 bool isStale(Registry &locks, const QByteArray &lockPath, const QByteArray &bytes)
 {
     const Clock::time_point now = Clock::now();
+    const std::lock_guard<std::mutex> guard(locks.seenMutex);
     auto seen = locks.seen.find(lockPath);
     if (seen == locks.seen.end() || seen->second.bytes != bytes) {
         if (locks.seen.size() >= kRememberedLocks)
@@ -269,17 +278,19 @@ const char *leftBehind(Registry &locks, const QByteArray &lockPath, const QByteA
     return nullptr;
 }
 
-StationLock::Outcome take(Registry &locks, const QByteArray &key)
+void forget(Registry &locks, const QByteArray &lockPath)
+{
+    const std::lock_guard<std::mutex> guard(locks.seenMutex);
+    locks.seen.erase(lockPath);
+}
+
+StationLock::Outcome take(Registry &locks, const QByteArray &key, HeldLock &lock)
 {
     const QByteArray lockPath = lockPathOf(key);
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
-        HeldLock lock;
         switch (makeLock(lockPath, lock)) {
         case Making::Made:
-            lock.count = 1;
-            locks.held[key] = lock;
-            locks.seen.erase(lockPath);
-            locks.startRefresher();
+            forget(locks, lockPath);
             return StationLock::Outcome::Held;
         case Making::NoFolder:
             if (::mkdir(lockFolderOf(key).constData(), 0777) != 0 && errno != EEXIST)
@@ -293,7 +304,7 @@ StationLock::Outcome take(Registry &locks, const QByteArray &key)
         case Making::Exists: {
             QByteArray bytes;
             if (!readLock(lockPath, bytes)) {
-                locks.seen.erase(lockPath);
+                forget(locks, lockPath);
                 break;
             }
             const char *why = leftBehind(locks, lockPath, bytes);
@@ -304,6 +315,17 @@ StationLock::Outcome take(Registry &locks, const QByteArray &key)
         }
     }
     return StationLock::Outcome::Busy;
+}
+
+void removeLock(const HeldLock &lock)
+{
+    ::close(lock.descriptor);
+    // A lock taken over while this process stood still is another's now.
+    struct stat there {};
+    if (::lstat(lock.lockPath.constData(), &there) == 0 && there.st_dev == lock.device && there.st_ino == lock.inode)
+        ::unlink(lock.lockPath.constData());
+    else
+        qCWarning(lcStationLock) << "a lock held here was taken over meanwhile:" << lock.lockPath;
 }
 
 }  // namespace
@@ -323,32 +345,45 @@ StationLock::Outcome StationLock::acquire(const QByteArray &path)
 {
     Registry &locks = registry();
     const QByteArray key = canonical(path);
-    const std::lock_guard<std::mutex> guard(locks.mutex);
-    auto held = locks.held.find(key);
-    if (held != locks.held.end()) {
-        ++held->second.count;
-        return Outcome::Held;
+    std::unique_lock<std::mutex> guard(locks.mutex);
+    for (auto held = locks.held.find(key); held != locks.held.end(); held = locks.held.find(key)) {
+        if (!held->second.settling) {
+            ++held->second.count;
+            return Outcome::Held;
+        }
+        locks.settled.wait(guard);
     }
-    return take(locks, key);
+    locks.held[key].settling = true;
+    guard.unlock();
+    HeldLock lock;
+    const Outcome outcome = take(locks, key, lock);
+    guard.lock();
+    if (outcome == Outcome::Held) {
+        lock.count = 1;
+        locks.held[key] = lock;
+        locks.startRefresher();
+    } else {
+        locks.held.erase(key);
+    }
+    locks.settled.notify_all();
+    return outcome;
 }
 
 void StationLock::release(const QByteArray &path)
 {
     Registry &locks = registry();
     const QByteArray key = canonical(path);
-    const std::lock_guard<std::mutex> guard(locks.mutex);
+    std::unique_lock<std::mutex> guard(locks.mutex);
     auto held = locks.held.find(key);
-    if (held == locks.held.end() || --held->second.count > 0)
+    if (held == locks.held.end() || held->second.settling || --held->second.count > 0)
         return;
+    held->second.settling = true;
     const HeldLock lock = held->second;
-    locks.held.erase(held);
-    ::close(lock.descriptor);
-    // A lock taken over while this process stood still is another's now.
-    struct stat there {};
-    if (::lstat(lock.lockPath.constData(), &there) == 0 && there.st_dev == lock.device && there.st_ino == lock.inode)
-        ::unlink(lock.lockPath.constData());
-    else
-        qCWarning(lcStationLock) << "a lock held here was taken over meanwhile:" << lock.lockPath;
+    guard.unlock();
+    removeLock(lock);
+    guard.lock();
+    locks.held.erase(key);
+    locks.settled.notify_all();
 }
 
 StationLock::Holder StationLock::holderOf(const QString &path)

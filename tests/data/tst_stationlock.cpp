@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <atomic>
 #include <csignal>
 #include <unistd.h>
 
@@ -140,6 +141,7 @@ private slots:
     void noLockOutlivesAnOperation_data();
     void noLockOutlivesAnOperation();
     void oneProgramNeverWaitsOnItself();
+    void threadsTakingLocksAtOnceLeaveNone();
     void aHeldLockIsRefreshed();
     void aHiddenFilesLockIsNotHidden();
     void aKilledHolderLeavesTheFileWhole_data();
@@ -265,6 +267,31 @@ void TestStationLock::oneProgramNeverWaitsOnItself()
     delete search;
     QVERIFY(loaded);
     QCOMPARE(locksBeside(m_path), QStringList{QFileInfo(m_path).fileName()});
+}
+
+// A search's threads take and give back the locks of many files, some the
+// same, at once: each is held while taken, and none is left.
+void TestStationLock::threadsTakingLocksAtOnceLeaveNone()
+{
+    std::atomic<int> refused{0};
+    QVector<QThread *> threads;
+    for (int t = 0; t < 8; ++t) {
+        threads << QThread::create([this, t, &refused] {
+            for (int i = 0; i < 200; ++i) {
+                const QString file = m_folder.filePath(QStringLiteral("s%1.qmz").arg((t + i) % 5));
+                const StationLock held(file);
+                if (held.outcome() != StationLock::Outcome::Held || !QFile::exists(lockPathOf(file)))
+                    ++refused;
+            }
+        });
+        threads.last()->start();
+    }
+    for (QThread *thread : threads) {
+        QVERIFY(thread->wait());
+        delete thread;
+    }
+    QCOMPARE(refused.load(), 0);
+    QCOMPARE(locksBeside(m_path), QStringList());
 }
 
 // A long hold (an import's commit) blocks the thread that holds the lock:

@@ -1,6 +1,7 @@
 // A process killed while it saves must leave a subject file that opens, with
 // every record in either its old or its new version.
 #include "StoreFixtures.h"
+#include "data/StationLock.h"
 #include "tests/support/TestHome.h"
 
 #include <QProcess>
@@ -122,6 +123,9 @@ void TestStoreReliability::saveLoop()
 
 void TestStoreReliability::killedWhileSavingLeavesReadableRecords()
 {
+    // A kill between the lock's making and its writing leaves it empty, and
+    // an empty lock names no process: it goes only once it is stale.
+    StationLock::setStaleAfter(std::chrono::milliseconds(100));
     QTemporaryDir dir;
     const QString path = dir.filePath("subject.qmz");
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
