@@ -1,7 +1,9 @@
 #pragma once
 
 // The floor of a subject-file job: SQLite reading the same rows in one
-// process, every byte touched, and the median of interleaved rounds.
+// process, every byte touched, and the median of interleaved rounds. Floors
+// open their files through SQLite's own "unix" layer, without the station lock
+// the program's default layer adds, so they show what the lock costs.
 #include <QByteArray>
 #include <QFile>
 #include <QElapsedTimer>
@@ -13,6 +15,8 @@
 
 namespace BenchFloor {
 
+constexpr const char *kVfs = "unix";
+
 // Seconds to read the rows a select names (its columns summed byte by byte,
 // so nothing stays unread); -1 when the file does not open.
 inline double readSeconds(const QString &path, const char *select)
@@ -20,7 +24,7 @@ inline double readSeconds(const QString &path, const char *select)
     QElapsedTimer timer;
     timer.start();
     sqlite3 *db = nullptr;
-    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, kVfs) != SQLITE_OK) {
         sqlite3_close(db);
         return -1;
     }

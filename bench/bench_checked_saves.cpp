@@ -47,7 +47,7 @@ double floorSeconds(const QString &path, const QString &owner, const QByteArray 
     QElapsedTimer timer;
     timer.start();
     sqlite3 *db = nullptr;
-    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, BenchFloor::kVfs) != SQLITE_OK)
         qFatal("the floor's file did not open");
     const QByteArray id = owner.toUtf8();
     sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);

@@ -1,6 +1,7 @@
 #include "DatabaseFileLock.h"
 
 #include "SharedConnection.h"
+#include "StationLockVfs.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -11,6 +12,7 @@ DatabaseFileLock::DatabaseFileLock(const QString &path)
 {
     if (!QFileInfo(path).isFile())
         return;
+    StationLockVfs::makeDefault();
     if (sqlite3_open_v2(QFile::encodeName(path).constData(), &m_database, SQLITE_OPEN_READWRITE, nullptr)
         != SQLITE_OK)
         return;

@@ -1,5 +1,7 @@
 #include "SaveRefusal.h"
 
+#include "StationLock.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -35,7 +37,7 @@ QString notSaved(const QString &edit)
 QString SaveRefusal::reason(const StoreResult &result, const QString &path)
 {
     if (result == StoreResult::Busy)
-        return tr("файл занят другой программой");
+        return StationLock::busyReason(path);
     if (result == StoreResult::Changed)
         return result.cause();
     if (isGone(result, path))

@@ -1,5 +1,7 @@
 #include "SharedConnection.h"
 
+#include "StationLockVfs.h"
+
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QSqlDriver>
@@ -71,6 +73,7 @@ SharedConnection::ThreadConnection::ThreadConnection()
     : m_name(QStringLiteral("thread-%1").arg(quintptr(QThread::currentThreadId())))
     , m_database(QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name))
 {
+    StationLockVfs::makeDefault();
     threadConnection = &m_database;
 }
 
@@ -88,6 +91,7 @@ QSqlDatabase &SharedConnection::database()
         return *threadConnection;
     QSqlDatabase &database = connection();
     if (!database.isValid()) {
+        StationLockVfs::makeDefault();
         database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"));
         qAddPostRoutine(&SharedConnection::release);
     }

@@ -8,6 +8,7 @@
 #include "data/FileManager.h"
 #include "data/FileChooser.h"
 #include "data/Inspection.h"
+#include "data/StationLock.h"
 #include "data/WaitCursor.h"
 
 #include <QAction>
@@ -155,10 +156,13 @@ void PersoneDockWindow::action_DeleteUser()
         clearSelection();
         announceRemoval();
     }
-    if (!failed.isEmpty())
+    if (!failed.isEmpty()) {
+        const bool held = failed == path && !StationLock::holderOf(path).host.isEmpty();
         QMessageBox::warning(this, tr("Воркел"),
                              tr("Не удалось переместить в корзину файл\n%1\nОстальные файлы обследуемого не тронуты.")
-                                 .arg(failed));
+                                     .arg(failed)
+                                 + (held ? QStringLiteral("\n(%1)").arg(StationLock::busyReason(path)) : QString()));
+    }
     updateActions();
 }
 
@@ -210,6 +214,10 @@ void PersoneDockWindow::renameEntry(const QModelIndex &index, const QString &tex
         break;
     case SubjectStore::NameProblem::Taken:
         why = tr("Имя «%1» в этой папке уже занято.").arg(text.trimmed());
+        break;
+    case SubjectStore::NameProblem::Busy:
+        why = tr("Не удалось переименовать «%1»: %2.")
+                  .arg(QFileInfo(oldPath).fileName(), StationLock::busyReason(oldPath));
         break;
     case SubjectStore::NameProblem::Failed:
         why = tr("Не удалось переименовать «%1».").arg(QFileInfo(oldPath).fileName());

@@ -2,6 +2,7 @@
 
 #include "data/Inspection.h"
 #include "data/InspectionMedia.h"
+#include "data/StationLock.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -12,6 +13,17 @@
 namespace {
 
 const QString kSubjectExtension = QStringLiteral(".qmz");
+
+// Never in the middle of another station's write of the file.
+bool renameSubjectFile(const QString &path, const QString &target, SubjectStore::NameProblem *problem)
+{
+    const StationLock lock(path);
+    if (lock.outcome() == StationLock::Outcome::Busy) {
+        *problem = SubjectStore::NameProblem::Busy;
+        return false;
+    }
+    return lock.allows() && QFile::rename(path, target);
+}
 
 }  // namespace
 
@@ -104,9 +116,9 @@ QString SubjectStore::rename(const QString &path, const QString &text, bool fold
         *problem = NameProblem::Taken;
         return QString();
     }
-    const bool renamed = folder ? QDir().rename(path, target) : QFile::rename(path, target);
-    if (!renamed) {
-        *problem = NameProblem::Failed;
+    if (folder ? !QDir().rename(path, target) : !renameSubjectFile(path, target, problem)) {
+        if (*problem == NameProblem::None)
+            *problem = NameProblem::Failed;
         return QString();
     }
     return target;
@@ -134,6 +146,9 @@ QStringList SubjectStore::subjectFiles(const QString &subjectPath)
 
 QString SubjectStore::trashSubject(const QString &subjectPath)
 {
+    const StationLock lock(subjectPath);
+    if (!lock.allows())
+        return subjectPath;
     for (const QString &file : subjectFiles(subjectPath)) {
         if (!InspectionMedia::moveToTrash(file))
             return file;

@@ -18,7 +18,7 @@ public:
     // empty when all exist.
     static QString freeSubjectPath(const QString &folder, const QString &pattern);
 
-    enum class NameProblem { None, Unchanged, Empty, Separator, LeadingDot, Control, TooLong, Taken, Failed };
+    enum class NameProblem { None, Unchanged, Empty, Separator, LeadingDot, Control, TooLong, Taken, Busy, Failed };
     // What makes a typed name unusable for an entry (trimmed first).
     static NameProblem checkName(const QString &text);
     // The UTF-8 bytes of the longest file name the entry would own under the
@@ -31,7 +31,7 @@ public:
     static QString renamedPath(const QString &path, const QString &text, bool folder);
     // Renames the entry to the typed text; the new path, or empty with the
     // problem set. A subject is renamed only when every file it owns can
-    // follow the new name.
+    // follow the new name, and not while another program holds its file.
     static QString rename(const QString &path, const QString &text, bool folder, NameProblem *problem);
 
     // The subject's files in the order they go to the trash: the subject file,
@@ -39,6 +39,7 @@ public:
     // speech files. Listing never creates "__1__".
     static QStringList subjectFiles(const QString &subjectPath);
     // Moves the subject's files to the trash, stopping at the first that
-    // cannot be moved: its path, or empty when all went.
+    // cannot be moved: its path, or empty when all went. A subject another
+    // program holds is not moved.
     static QString trashSubject(const QString &subjectPath);
 };

@@ -1,3 +1,4 @@
+#include "data/StationLock.h"
 #include "subjects/SubjectStore.h"
 #include "tests/subjects/SubjectFixtures.h"
 #include "tests/support/TestHome.h"
@@ -22,6 +23,8 @@ private slots:
     void trashTakesTheSubjectWithItsRecordings();
     void aTrashThatCannotBeMadeChangesNothing();
     void aFreshHomeGetsItsTrash();
+    void aSubjectAnotherStationHoldsStays_data();
+    void aSubjectAnotherStationHoldsStays();
 
 private:
     QString store;
@@ -174,6 +177,29 @@ void TestSubjectStore::aFreshHomeGetsItsTrash()
     QCOMPARE(result, QString());
     QCOMPARE(trashed, fileNames(ivan));
     QVERIFY(trashFolder().startsWith(QString::fromLocal8Bit(saved)));
+}
+
+void TestSubjectStore::aSubjectAnotherStationHoldsStays_data()
+{
+    QTest::addColumn<bool>("trash");
+    QTest::newRow("rename") << false;
+    QTest::newRow("trash") << true;
+}
+
+// Another station in the middle of a write holds the subject's lock.
+void TestSubjectStore::aSubjectAnotherStationHoldsStays()
+{
+    QFETCH(bool, trash);
+    const QStringList ivan = makeRecordedSubject(store + "/Иван.qmz", {"Тест1"}, {"01022024101010.avi"});
+    touch(store + "/" + StationLock::kFolder + "/Иван.qmz", "host=station-b\npid=1\n");
+    SubjectStore::NameProblem problem = SubjectStore::NameProblem::None;
+    if (trash)
+        QCOMPARE(SubjectStore::trashSubject(store + "/Иван.qmz"), store + "/Иван.qmz");
+    else
+        QCOMPARE(SubjectStore::rename(store + "/Иван.qmz", "Петров", false, &problem), QString());
+    QCOMPARE(problem, trash ? SubjectStore::NameProblem::None : SubjectStore::NameProblem::Busy);
+    for (const QString &path : ivan)
+        QVERIFY(QFileInfo::exists(path));
 }
 
 VUG_TEST_MAIN(TestSubjectStore, QCoreApplication)

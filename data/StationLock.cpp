@@ -1,0 +1,348 @@
+#include "StationLock.h"
+
+#include "StationLockNote.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QLoggingCategory>
+
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <condition_variable>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <map>
+#include <mutex>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+Q_LOGGING_CATEGORY(lcStationLock, "vug.lock", QtWarningMsg)
+
+const char StationLock::kFolder[] = ".vorkel-locks";
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Longer than a share was seen away (24 s), so a holder cut off for a while
+// keeps its lock.
+std::atomic<long long> staleMs{30000};
+// A lock file is a few short lines; anything longer is read no further.
+constexpr int kLongestNote = 4096;
+// Gone, dead or stale locks taken away before the file is left as busy.
+constexpr int kAttempts = 4;
+
+struct HeldLock {
+    int descriptor = -1;
+    QByteArray lockPath;
+    StationLockNote note;
+    QByteArray written;
+    int count = 0;
+};
+
+// Another holder's lock as this process last saw it, and since when by this
+// process's own clock: the stations' clocks are never compared.
+struct SeenLock {
+    QByteArray bytes;
+    Clock::time_point since;
+};
+
+QString tr(const char *text) { return QCoreApplication::translate("StationLock", text); }
+
+// The locks this process holds, and a thread that rewrites them while held.
+class Registry
+{
+public:
+    ~Registry()
+    {
+        {
+            const std::lock_guard<std::mutex> guard(mutex);
+            stopping = true;
+        }
+        wake.notify_all();
+        if (refresher.joinable())
+            refresher.join();
+    }
+
+    void startRefresher()
+    {
+        if (!refresher.joinable())
+            refresher = std::thread([this] { refreshWhileHeld(); });
+    }
+
+    std::mutex mutex;
+    std::map<QByteArray, HeldLock> held;
+    std::map<QByteArray, SeenLock> seen;
+
+private:
+    void refreshWhileHeld();
+
+    std::condition_variable wake;
+    std::thread refresher;
+    bool stopping = false;
+};
+
+Registry &registry()
+{
+    static Registry instance;
+    return instance;
+}
+
+bool writeWhole(int descriptor, const QByteArray &bytes)
+{
+    return ::pwrite(descriptor, bytes.constData(), size_t(bytes.size()), 0) == bytes.size()
+           && ::ftruncate(descriptor, bytes.size()) == 0;
+}
+
+void Registry::refreshWhileHeld()
+{
+    std::unique_lock<std::mutex> guard(mutex);
+    while (!stopping) {
+        wake.wait_for(guard, std::chrono::milliseconds(staleMs.load()) / 4);
+        for (auto &entry : held) {
+            HeldLock &lock = entry.second;
+            ++lock.note.refreshes;
+            lock.written = lock.note.toBytes();
+            if (!writeWhole(lock.descriptor, lock.written))
+                qCWarning(lcStationLock) << "a held lock could not be refreshed:" << lock.lockPath << strerror(errno);
+        }
+    }
+}
+
+// The file's folder with its links resolved, so two names of one folder
+// share one lock.
+QByteArray canonical(const QByteArray &path)
+{
+    const int slash = path.lastIndexOf('/');
+    const QByteArray folder = slash > 0 ? path.left(slash) : QByteArrayLiteral("/");
+    char resolved[PATH_MAX];
+    if (!::realpath(folder.constData(), resolved))
+        return path;
+    return QByteArray(resolved) + path.mid(slash);
+}
+
+QByteArray lockFolderOf(const QByteArray &file)
+{
+    return file.left(file.lastIndexOf('/') + 1) + StationLock::kFolder;
+}
+
+QByteArray lockPathOf(const QByteArray &file)
+{
+    return lockFolderOf(file) + file.mid(file.lastIndexOf('/'));
+}
+
+// False when there is no lock to read.
+bool readLock(const QByteArray &lockPath, QByteArray &bytes)
+{
+    const int descriptor = ::open(lockPath.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (descriptor < 0)
+        return false;
+    bytes.resize(kLongestNote);
+    const ssize_t length = ::read(descriptor, bytes.data(), size_t(bytes.size()));
+    ::close(descriptor);
+    bytes.resize(length > 0 ? int(length) : 0);
+    return length >= 0;
+}
+
+// Errors of a folder where no file can be made at all: a read-only disk or
+// folder, no room. A write there fails on its own (it needs a journal beside
+// the file), so a read goes on without a lock.
+bool takesNoFile(int error)
+{
+    return error == EROFS || error == EACCES || error == EPERM || error == ENOSPC || error == EDQUOT;
+}
+
+enum class Making { Made, Exists, NoFolder, Refused, Failed };
+
+Making makeLock(const QByteArray &lockPath, HeldLock &lock)
+{
+    lock.descriptor = ::open(lockPath.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (lock.descriptor < 0) {
+        const int error = errno;
+        // Through sshfs a lost race may answer EPERM: SFTP has no "exists".
+        if (error == EEXIST || (error == EPERM && ::access(lockPath.constData(), F_OK) == 0))
+            return Making::Exists;
+        if (error == ENOENT)
+            return Making::NoFolder;
+        errno = error;
+        return takesNoFile(error) ? Making::Refused : Making::Failed;
+    }
+    lock.note = StationLockNote::ofThisProcess();
+    lock.written = lock.note.toBytes();
+    if (writeWhole(lock.descriptor, lock.written)) {
+        lock.lockPath = lockPath;
+        return Making::Made;
+    }
+    const int error = errno;
+    ::close(lock.descriptor);
+    ::unlink(lockPath.constData());
+    errno = error;
+    return takesNoFile(error) ? Making::Refused : Making::Failed;
+}
+
+// Unchanged for longer than the stale time since this process first saw it so.
+bool isStale(Registry &locks, const QByteArray &lockPath, const QByteArray &bytes)
+{
+    const Clock::time_point now = Clock::now();
+    auto seen = locks.seen.find(lockPath);
+    if (seen == locks.seen.end() || seen->second.bytes != bytes) {
+        locks.seen[lockPath] = SeenLock{bytes, now};
+        return false;
+    }
+    return now - seen->second.since > std::chrono::milliseconds(staleMs.load());
+}
+
+// Moves the lock aside, and removes it when it is still the one judged: a
+// holder that refreshed it meanwhile gets it back. False when it stays.
+bool takeAway(const QByteArray &lockPath, const QByteArray &judged, const char *why)
+{
+    static std::atomic<int> asides{0};
+    const QByteArray aside = lockPath.left(lockPath.lastIndexOf('/')) + "/.aside." + QByteArray::number(::getpid())
+                             + '.' + QByteArray::number(++asides);
+    if (::rename(lockPath.constData(), aside.constData()) != 0)
+        return errno == ENOENT;
+    QByteArray bytes;
+    const bool same = readLock(aside, bytes) && bytes == judged;
+    if (!same && ::link(aside.constData(), lockPath.constData()) != 0)
+        qCWarning(lcStationLock) << "a live lock taken aside could not be put back:" << lockPath;
+    ::unlink(aside.constData());
+    if (same)
+        qCInfo(lcStationLock) << "took over a lock" << why << lockPath << judged;
+    return same;
+}
+
+// Whether the lock that is there is to be taken away: left by a dead
+// process of this host or by this process, or unchanged for too long.
+const char *leftBehind(Registry &locks, const QByteArray &lockPath, const QByteArray &bytes)
+{
+    const StationLockNote note = StationLockNote::fromBytes(bytes);
+    if (note.isThisProcess())
+        return "left by this process";
+    if (note.isDeadHere())
+        return "of a process of this host that is gone";
+    if (isStale(locks, lockPath, bytes))
+        return "unchanged for longer than the stale time";
+    return nullptr;
+}
+
+StationLock::Outcome take(Registry &locks, const QByteArray &key)
+{
+    const QByteArray lockPath = lockPathOf(key);
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        HeldLock lock;
+        switch (makeLock(lockPath, lock)) {
+        case Making::Made:
+            lock.count = 1;
+            locks.held[key] = lock;
+            locks.seen.erase(lockPath);
+            locks.startRefresher();
+            return StationLock::Outcome::Held;
+        case Making::NoFolder:
+            if (::mkdir(lockFolderOf(key).constData(), 0777) != 0 && errno != EEXIST)
+                return takesNoFile(errno) ? StationLock::Outcome::Unlocked : StationLock::Outcome::Failed;
+            break;
+        case Making::Refused:
+            return StationLock::Outcome::Unlocked;
+        case Making::Failed:
+            qCWarning(lcStationLock) << "no lock could be made:" << lockPath << strerror(errno);
+            return StationLock::Outcome::Failed;
+        case Making::Exists: {
+            QByteArray bytes;
+            if (!readLock(lockPath, bytes))
+                break;
+            const char *why = leftBehind(locks, lockPath, bytes);
+            if (!why || !takeAway(lockPath, bytes, why))
+                return StationLock::Outcome::Busy;
+            break;
+        }
+        }
+    }
+    return StationLock::Outcome::Busy;
+}
+
+}  // namespace
+
+StationLock::StationLock(const QString &path)
+    : m_path(QFile::encodeName(QFileInfo(path).absoluteFilePath())), m_outcome(acquire(m_path))
+{
+}
+
+StationLock::~StationLock()
+{
+    if (m_outcome == Outcome::Held)
+        release(m_path);
+}
+
+StationLock::Outcome StationLock::acquire(const QByteArray &path)
+{
+    Registry &locks = registry();
+    const QByteArray key = canonical(path);
+    const std::lock_guard<std::mutex> guard(locks.mutex);
+    auto held = locks.held.find(key);
+    if (held != locks.held.end()) {
+        ++held->second.count;
+        return Outcome::Held;
+    }
+    return take(locks, key);
+}
+
+void StationLock::release(const QByteArray &path)
+{
+    Registry &locks = registry();
+    const QByteArray key = canonical(path);
+    const std::lock_guard<std::mutex> guard(locks.mutex);
+    auto held = locks.held.find(key);
+    if (held == locks.held.end() || --held->second.count > 0)
+        return;
+    const HeldLock lock = held->second;
+    locks.held.erase(held);
+    ::close(lock.descriptor);
+    // A lock taken over while this process stood still is another's now.
+    QByteArray bytes;
+    if (readLock(lock.lockPath, bytes) && bytes == lock.written)
+        ::unlink(lock.lockPath.constData());
+    else
+        qCWarning(lcStationLock) << "a lock held here was taken over meanwhile:" << lock.lockPath;
+}
+
+StationLock::Holder StationLock::holderOf(const QString &path)
+{
+    Holder holder;
+    QByteArray bytes;
+    if (!readLock(lockPathOf(canonical(QFile::encodeName(QFileInfo(path).absoluteFilePath()))), bytes))
+        return holder;
+    const StationLockNote note = StationLockNote::fromBytes(bytes);
+    if (note.isThisProcess())
+        return holder;
+    holder.host = note.host;
+    holder.since = note.taken;
+    holder.otherHost = !note.host.isEmpty() && !note.isThisHost();
+    return holder;
+}
+
+QString StationLock::busyReason(const QString &path)
+{
+    const Holder holder = holderOf(path);
+    if (!holder.otherHost)
+        return tr("файл занят другой программой");
+    if (!holder.since.isValid())
+        return tr("файл занят программой на компьютере «%1»").arg(holder.host);
+    const QDateTime since = holder.since.toLocalTime();
+    const QString when = since.date() == QDate::currentDate() ? since.toString(QStringLiteral("hh:mm"))
+                                                              : since.toString(QStringLiteral("dd.MM.yyyy hh:mm"));
+    return tr("файл занят программой на компьютере «%1» с %2").arg(holder.host, when);
+}
+
+void StationLock::setStaleAfter(std::chrono::milliseconds after)
+{
+    staleMs = after.count();
+}
+
+std::chrono::milliseconds StationLock::staleAfter()
+{
+    return std::chrono::milliseconds(staleMs.load());
+}

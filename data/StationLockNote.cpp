@@ -1,0 +1,101 @@
+#include "StationLockNote.h"
+
+#include <QFile>
+#include <QList>
+
+#include <unistd.h>
+
+namespace {
+
+const QByteArray kHost = QByteArrayLiteral("host");
+const QByteArray kPid = QByteArrayLiteral("pid");
+const QByteArray kStart = QByteArrayLiteral("start");
+const QByteArray kTaken = QByteArrayLiteral("taken");
+const QByteArray kRefreshes = QByteArrayLiteral("refreshes");
+
+// The 22nd field of /proc/<pid>/stat; the name in the second may hold spaces
+// and parentheses, so the fields are counted from its last ')'.
+quint64 startField(const QByteArray &stat)
+{
+    const int end = stat.lastIndexOf(')');
+    if (end < 0)
+        return 0;
+    const QList<QByteArray> fields = stat.mid(end + 2).split(' ');
+    constexpr int kStartAfterName = 22 - 3;
+    return fields.size() > kStartAfterName ? fields.at(kStartAfterName).toULongLong() : 0;
+}
+
+}  // namespace
+
+StationLockNote StationLockNote::ofThisProcess()
+{
+    StationLockNote note;
+    note.host = thisHost();
+    note.pid = ::getpid();
+    note.start = startOf(note.pid);
+    note.taken = QDateTime::currentDateTimeUtc();
+    return note;
+}
+
+QByteArray StationLockNote::toBytes() const
+{
+    return kHost + '=' + host.toUtf8() + '\n' + kPid + '=' + QByteArray::number(pid) + '\n' + kStart + '='
+           + QByteArray::number(start) + '\n' + kTaken + '=' + taken.toString(Qt::ISODate).toLatin1() + '\n'
+           + kRefreshes + '=' + QByteArray::number(refreshes) + '\n';
+}
+
+StationLockNote StationLockNote::fromBytes(const QByteArray &bytes)
+{
+    StationLockNote note;
+    for (const QByteArray &line : bytes.split('\n')) {
+        const int equals = line.indexOf('=');
+        const QByteArray key = line.left(equals), value = line.mid(equals + 1);
+        if (equals < 0)
+            continue;
+        if (key == kHost)
+            note.host = QString::fromUtf8(value);
+        else if (key == kPid)
+            note.pid = value.toLongLong();
+        else if (key == kStart)
+            note.start = value.toULongLong();
+        else if (key == kTaken)
+            note.taken = QDateTime::fromString(QString::fromLatin1(value), Qt::ISODate);
+        else if (key == kRefreshes)
+            note.refreshes = value.toULongLong();
+    }
+    return note;
+}
+
+bool StationLockNote::isThisHost() const
+{
+    return !host.isEmpty() && host == thisHost();
+}
+
+bool StationLockNote::isThisProcess() const
+{
+    return isThisHost() && pid == ::getpid() && start == startOf(pid);
+}
+
+bool StationLockNote::isDeadHere() const
+{
+    if (!isThisHost() || pid <= 0)
+        return false;
+    const quint64 now = startOf(pid);
+    return now == 0 || now != start;
+}
+
+QString StationLockNote::thisHost()
+{
+    char name[256] = {};
+    if (::gethostname(name, sizeof name - 1) != 0)
+        return QString();
+    return QString::fromUtf8(name);
+}
+
+quint64 StationLockNote::startOf(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return 0;
+    return startField(stat.read(4096));
+}

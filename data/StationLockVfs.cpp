@@ -1,0 +1,169 @@
+#include "StationLockVfs.h"
+
+#include "StationLock.h"
+
+#include <QByteArray>
+
+#include <sqlite3.h>
+
+namespace {
+
+enum class Station { NotTaken, Held, NoneThere };
+
+// SQLite hands the layer memory of szOsFile bytes: this head, then the file
+// of the "unix" layer it wraps. The name stays valid until xClose.
+struct LockedFile {
+    sqlite3_file base;
+    const char *name;
+    Station station;
+};
+
+constexpr int kHeadBytes = int((sizeof(LockedFile) + 7) & ~size_t(7));
+
+sqlite3_vfs *unixVfs = nullptr;
+
+LockedFile *head(sqlite3_file *file) { return reinterpret_cast<LockedFile *>(file); }
+
+sqlite3_file *inner(sqlite3_file *file)
+{
+    return reinterpret_cast<sqlite3_file *>(reinterpret_cast<char *>(file) + kHeadBytes);
+}
+
+const sqlite3_io_methods *methods(sqlite3_file *file) { return inner(file)->pMethods; }
+
+int lockedClose(sqlite3_file *file)
+{
+    const int result = methods(file)->xClose(inner(file));
+    if (head(file)->station == Station::Held)
+        StationLock::release(QByteArray(head(file)->name));
+    return result;
+}
+
+// The station lock first: a file another station holds gets no shared lock,
+// and SQLite's busy wait tries again.
+int lockedLock(sqlite3_file *file, int level)
+{
+    LockedFile *locked = head(file);
+    if (level >= SQLITE_LOCK_SHARED && locked->station == Station::NotTaken) {
+        switch (StationLock::acquire(QByteArray(locked->name))) {
+        case StationLock::Outcome::Held:
+            locked->station = Station::Held;
+            break;
+        case StationLock::Outcome::Unlocked:
+            locked->station = Station::NoneThere;
+            break;
+        case StationLock::Outcome::Busy:
+            return SQLITE_BUSY;
+        case StationLock::Outcome::Failed:
+            return SQLITE_IOERR_LOCK;
+        }
+    }
+    return methods(file)->xLock(inner(file), level);
+}
+
+int lockedRead(sqlite3_file *f, void *to, int n, sqlite3_int64 at) { return methods(f)->xRead(inner(f), to, n, at); }
+int lockedWrite(sqlite3_file *f, const void *from, int n, sqlite3_int64 at)
+{
+    return methods(f)->xWrite(inner(f), from, n, at);
+}
+int lockedTruncate(sqlite3_file *f, sqlite3_int64 size) { return methods(f)->xTruncate(inner(f), size); }
+int lockedSync(sqlite3_file *f, int flags) { return methods(f)->xSync(inner(f), flags); }
+int lockedFileSize(sqlite3_file *f, sqlite3_int64 *size) { return methods(f)->xFileSize(inner(f), size); }
+int lockedUnlock(sqlite3_file *f, int level) { return methods(f)->xUnlock(inner(f), level); }
+int lockedCheckReserved(sqlite3_file *f, int *out) { return methods(f)->xCheckReservedLock(inner(f), out); }
+int lockedFileControl(sqlite3_file *f, int op, void *arg) { return methods(f)->xFileControl(inner(f), op, arg); }
+int lockedSectorSize(sqlite3_file *f) { return methods(f)->xSectorSize(inner(f)); }
+int lockedDevice(sqlite3_file *f) { return methods(f)->xDeviceCharacteristics(inner(f)); }
+// Shared memory came with version 2 of the methods, memory mapping with 3.
+int lockedShmMap(sqlite3_file *f, int region, int size, int extend, void volatile **at)
+{
+    return methods(f)->iVersion >= 2 ? methods(f)->xShmMap(inner(f), region, size, extend, at) : SQLITE_IOERR_SHMMAP;
+}
+int lockedShmLock(sqlite3_file *f, int offset, int n, int flags)
+{
+    return methods(f)->iVersion >= 2 ? methods(f)->xShmLock(inner(f), offset, n, flags) : SQLITE_IOERR_SHMLOCK;
+}
+void lockedShmBarrier(sqlite3_file *f)
+{
+    if (methods(f)->iVersion >= 2)
+        methods(f)->xShmBarrier(inner(f));
+}
+int lockedShmUnmap(sqlite3_file *f, int remove)
+{
+    return methods(f)->iVersion >= 2 ? methods(f)->xShmUnmap(inner(f), remove) : SQLITE_OK;
+}
+int lockedFetch(sqlite3_file *f, sqlite3_int64 at, int n, void **to)
+{
+    if (methods(f)->iVersion >= 3)
+        return methods(f)->xFetch(inner(f), at, n, to);
+    *to = nullptr;
+    return SQLITE_OK;
+}
+int lockedUnfetch(sqlite3_file *f, sqlite3_int64 at, void *p)
+{
+    return methods(f)->iVersion >= 3 ? methods(f)->xUnfetch(inner(f), at, p) : SQLITE_OK;
+}
+
+const sqlite3_io_methods kLockedMethods = {
+    3,
+    lockedClose,
+    lockedRead,
+    lockedWrite,
+    lockedTruncate,
+    lockedSync,
+    lockedFileSize,
+    lockedLock,
+    lockedUnlock,
+    lockedCheckReserved,
+    lockedFileControl,
+    lockedSectorSize,
+    lockedDevice,
+    lockedShmMap,
+    lockedShmLock,
+    lockedShmBarrier,
+    lockedShmUnmap,
+    lockedFetch,
+    lockedUnfetch,
+};
+
+// Journals and temporary files pass through as "unix" files: the main
+// database's lock already covers them.
+int lockedOpen(sqlite3_vfs *, sqlite3_filename name, sqlite3_file *file, int flags, int *outFlags)
+{
+    if (!(flags & SQLITE_OPEN_MAIN_DB) || !name)
+        return unixVfs->xOpen(unixVfs, name, file, flags, outFlags);
+    LockedFile *locked = head(file);
+    locked->base.pMethods = nullptr;
+    locked->name = name;
+    locked->station = Station::NotTaken;
+    const int result = unixVfs->xOpen(unixVfs, name, inner(file), flags, outFlags);
+    if (inner(file)->pMethods)
+        locked->base.pMethods = &kLockedMethods;
+    return result;
+}
+
+sqlite3_vfs &stationVfs()
+{
+    static sqlite3_vfs vfs = [] {
+        unixVfs = sqlite3_vfs_find("unix");
+        sqlite3_vfs layer = *unixVfs;
+        layer.pNext = nullptr;
+        layer.zName = StationLockVfs::kName;
+        layer.szOsFile = kHeadBytes + unixVfs->szOsFile;
+        layer.xOpen = lockedOpen;
+        return layer;
+    }();
+    return vfs;
+}
+
+// Before main, in every program that opens a database through the program's
+// classes: this file is linked in by SharedConnection and DatabaseFileLock.
+const bool registeredAtStart = (StationLockVfs::makeDefault(), true);
+
+}  // namespace
+
+void StationLockVfs::makeDefault()
+{
+    static const bool registered = sqlite3_vfs_register(&stationVfs(), 1) == SQLITE_OK;
+    Q_UNUSED(registered)
+}
