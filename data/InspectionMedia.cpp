@@ -4,6 +4,7 @@
 #include "Diagnostics.h"
 #include "Inspection.h"
 #include "InspectionTestNames.h"
+#include "TemporaryVideo.h"
 #include "WholeFile.h"
 
 #include <QDir>
@@ -193,6 +194,16 @@ QString moved(const QString &from, const QString &to)
 QString mediaFolder(const Inspection &inspection)
 {
     return mediaFolderOf(inspection.path);
+}
+
+std::unique_ptr<TemporaryVideo> tempVideoPath(const Inspection &inspection)
+{
+    return std::make_unique<TemporaryVideo>(mediaFolder(inspection), TemporaryVideo::Kind::Test);
+}
+
+std::unique_ptr<TemporaryVideo> tempPreTestVideoPath(const Inspection &inspection)
+{
+    return std::make_unique<TemporaryVideo>(mediaFolder(inspection), TemporaryVideo::Kind::PreTest);
 }
 
 // The subject part is the whole name but its last extension, so subjects

@@ -5,16 +5,24 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 class Inspection;
 struct InspectionTest;
+class TemporaryVideo;
 
 // Names of the video and sound files kept beside a subject file, in the
 // companion folder "__1__" that all subjects of one folder share. Every path
 // but mediaFolder's creates the folder when it is missing and the subject's
-// folder is there.
+// folder is there; the temporary videos make it with its missing parents.
 namespace InspectionMedia {
 
 QString mediaFolder(const Inspection &inspection);
+// The temporary video a test recording of the examination writes into until
+// it ends, and a pre-test recording's: a file of its own in the companion
+// folder, which is made with all its missing parents.
+std::unique_ptr<TemporaryVideo> tempVideoPath(const Inspection &inspection);
+std::unique_ptr<TemporaryVideo> tempPreTestVideoPath(const Inspection &inspection);
 QString testVideoPath(const Inspection &inspection, const InspectionTest &test);
 // The same path without creating the folder, for callers that only look.
 QString testVideoName(const Inspection &inspection, const InspectionTest &test);

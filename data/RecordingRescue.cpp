@@ -5,6 +5,7 @@
 #include "InspectionStore.h"
 #include "RecoveryNote.h"
 #include "SubjectBounds.h"
+#include "TemporaryName.h"
 #include "TestCaption.h"
 #include "TestOfItsOwn.h"
 #include "WholeFile.h"
@@ -36,17 +37,6 @@ QString heldBeside(const QString &folder, const QString &subject)
 // name) must still fit within the 255 bytes of a file name.
 constexpr int kNameBytes = 100;
 
-// The name's first characters that fit in so many bytes of UTF-8.
-QString clipped(QString name, int bytes)
-{
-    while (name.toUtf8().size() > bytes) {
-        name.chop(1);
-        if (!name.isEmpty() && name.at(name.size() - 1).isHighSurrogate())
-            name.chop(1);
-    }
-    return name;
-}
-
 // The name as the program lets a subject be named: no separator nor control
 // character, no leading dot (the tree hides such files) nor blank; empty when
 // nothing is left.
@@ -60,7 +50,7 @@ QString subjectNameFrom(QString name)
     name = name.trimmed();
     while (name.startsWith(QLatin1Char('.')))
         name = name.mid(1).trimmed();
-    return clipped(name, kNameBytes).trimmed();
+    return TemporaryName::clipped(name, kNameBytes).trimmed();
 }
 
 StoreResult saveTest(Inspection &into, Inspection::_Test &test, Inspection::FileUse use)
@@ -261,8 +251,8 @@ StoreResult RecordingRescue::save(const QString &rootFolder, const QString &subj
     const QString into = folder(rootFolder);
     if (!QDir().mkpath(into))
         return StoreResult::NotOpen;
-    const QString stem = into + QLatin1Char('/') + clipped(QFileInfo(subject).completeBaseName(), kNameBytes)
-                         + QLatin1Char('-')
+    const QString stem = into + QLatin1Char('/')
+                         + TemporaryName::clipped(QFileInfo(subject).completeBaseName(), kNameBytes) + QLatin1Char('-')
                          + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss"));
     file = stem + kCopySuffix;
     for (int n = 2; QFileInfo::exists(file) || QFileInfo::exists(subjectNoteOf(file))

@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QCoreApplication>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSysInfo>
@@ -23,21 +22,26 @@ namespace {
 
 constexpr int kNameTries = 8;
 
-// The kind and this machine: on a shared folder another station's locks may
-// not be seen here, so only this machine's files are ever taken for leftovers.
 QString prefixOf(TemporaryVideo::Kind kind)
 {
-    static const QString machine =
-        QSysInfo::machineHostName().remove(QRegularExpression(QStringLiteral("[^A-Za-z0-9]")));
-    return (kind == TemporaryVideo::Kind::Test ? QStringLiteral(".vug-recording-") : QStringLiteral(".vug-pretest-"))
-           + machine + QLatin1Char('-');
+    return kind == TemporaryVideo::Kind::Test ? QStringLiteral(".vug-recording-") : QStringLiteral(".vug-pretest-");
 }
 
+// The kind, this process's mark and a random part: on a shared folder another
+// station's locks may not be seen here, so only the mark tells whose it is.
 QString newName(TemporaryVideo::Kind kind)
 {
-    return prefixOf(kind) + QString::number(QCoreApplication::applicationPid()) + QLatin1Char('-')
+    return prefixOf(kind) + TemporaryName::ownerMark() + QLatin1Char('-')
            + QString::number(QRandomGenerator::global()->generate(), 16).rightJustified(8, QLatin1Char('0'))
            + QStringLiteral(".avi");
+}
+
+// The name a test recording's video had before names carried their writer:
+// the host with all but its letters and digits dropped.
+QString oldPrefix()
+{
+    return prefixOf(TemporaryVideo::Kind::Test)
+           + QSysInfo::machineHostName().remove(QRegularExpression(QStringLiteral("[^A-Za-z0-9]"))) + QLatin1Char('-');
 }
 
 bool sameFile(const struct stat &a, const struct stat &b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
@@ -46,8 +50,7 @@ bool sameFile(const struct stat &a, const struct stat &b) { return a.st_dev == b
 
 TemporaryVideo::TemporaryVideo(const QString &folder, Kind kind)
 {
-    if (!QFileInfo(folder).isDir())
-        QDir().mkdir(folder);
+    QDir().mkpath(folder);
     make(folder, kind);
 }
 
@@ -132,23 +135,16 @@ void TemporaryVideo::remove()
         QFile::remove(lies);
 }
 
-void TemporaryVideo::removeLeftovers(const QString &folder)
+TemporaryName::Leftover TemporaryVideo::leftoverOf(const QString &name)
 {
-    static const QRegularExpression own(QRegularExpression::anchoredPattern(
-        QRegularExpression::escape(prefixOf(Kind::Test)) + QStringLiteral("[0-9]+-[0-9a-f]{8}\\.avi")));
-    const QDir dir(folder);
-    for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks)) {
-        if (!own.match(name).hasMatch())
-            continue;
-        const QByteArray path = QFile::encodeName(dir.filePath(name));
-        const int file = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        if (file < 0)
-            continue;
-        struct stat status {};
-        // Held by the recording that writes it, in this program or another of this machine.
-        if (::fstat(file, &status) == 0 && S_ISREG(status.st_mode) && status.st_uid == ::geteuid()
-            && ::flock(file, LOCK_EX | LOCK_NB) == 0 && ::unlink(path.constData()) == 0)
-            qCDebug(vugMedia) << "removed the video of a recording whose program ended:" << name;
-        ::close(file);
-    }
+    if (!name.startsWith(QLatin1String(".vug-")))
+        return TemporaryName::Leftover::Keep;
+    static const QRegularExpression named(QRegularExpression::anchoredPattern(
+        QStringLiteral("\\.vug-(?:recording|pretest)-(%1)-[0-9a-f]{8}\\.avi").arg(TemporaryName::ownerPattern())));
+    const QRegularExpression old(QRegularExpression::anchoredPattern(
+        QRegularExpression::escape(oldPrefix()) + QStringLiteral("[0-9]+-[0-9a-f]{8}\\.avi")));
+    const QRegularExpressionMatch match = named.match(name);
+    if (match.hasMatch())
+        return TemporaryName::leftoverOf(match.captured(1));
+    return old.match(name).hasMatch() ? TemporaryName::Leftover::Remove : TemporaryName::Leftover::Keep;
 }

@@ -1,19 +1,22 @@
 #pragma once
 
+#include "TemporaryName.h"
+
 #include <QString>
 
 // The file a recording's video is written into until the recording ends,
 // under a name of its own in the media folder that no other recording takes,
 // renames or removes: made new for each recording (the machine, the program's
 // process and a random part in its name) and held open and locked until it is
-// put in its place. Held open, it is found wherever another program moves it, and read
-// back even once deleted.
+// put in its place. Held open, it is found wherever another program moves it,
+// and read back even once deleted. InspectionMedia::tempVideoPath and
+// tempPreTestVideoPath make one for an examination.
 class TemporaryVideo
 {
 public:
     enum class Kind { Test, PreTest };
 
-    // Makes the file in the folder, and the folder when the one above it is there.
+    // Makes the file in the folder, and the folder with all its missing parents.
     TemporaryVideo(const QString &folder, Kind kind);
     // Lets the file go where it lies.
     ~TemporaryVideo();
@@ -33,9 +36,9 @@ public:
     // The file wherever it lies: a recording not kept.
     void remove();
 
-    // Removes the test recordings' files of this machine in the folder that no
-    // program holds: left by a program that died while recording.
-    static void removeLeftovers(const QString &folder);
+    // What a start may do with a file of that name: one of this host's whose
+    // program died while recording goes.
+    static TemporaryName::Leftover leftoverOf(const QString &name);
 
 private:
     void make(const QString &folder, Kind kind);

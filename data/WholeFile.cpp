@@ -1,80 +1,27 @@
 #include "WholeFile.h"
 
-#include "Diagnostics.h"
+#include "TemporaryName.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
-#include <cstring>
-#include <dirent.h>
-#include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
-// What marks this program's temporary names, ahead of Qt's six letters: other
-// programs (synchronisation tools among them) write hidden ".<name>.XXXXXX"
-// copies too, and theirs are not the start's to remove.
-const char kMark[] = "~vorkel.";
-
-// A temporary name of this program's: "." + name + mark + six letters.
-bool isTemporaryName(const char *name)
-{
-    static const QRegularExpression pattern(QStringLiteral("^\\..+%1[A-Za-z]{6}$")
-                                                .arg(QRegularExpression::escape(QLatin1String(kMark))));
-    // Hidden names only are looked at: the listing's other thousands cost nothing.
-    return name[0] == '.' && std::strstr(name, kMark) && pattern.match(QFile::decodeName(name)).hasMatch();
-}
-
-// Removes the file when it is a temporary file as a cut write left it: a
-// regular file of this user's, still owner-only (it is widened only just
-// before the rename), that no write holds locked.
-void removeLeftover(int folder, const char *name, const QByteArray &path)
-{
-    const int file = ::openat(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (file < 0)
-        return;
-    struct stat status {};
-    const bool left = fstat(file, &status) == 0 && S_ISREG(status.st_mode) && status.st_uid == geteuid()
-                      && (status.st_mode & 07777) == 0600 && ::flock(file, LOCK_EX | LOCK_NB) == 0;
-    if (left && ::unlinkat(folder, name, 0) == 0)
-        qCDebug(vugApp) << "removed a temporary file a write cut short left:" << QFile::decodeName(path);
-    ::close(file);
-}
-
-bool isFolder(int folder, const dirent &entry)
-{
-    if (entry.d_type != DT_UNKNOWN)
-        return entry.d_type == DT_DIR;
-    struct stat status {};
-    return ::fstatat(folder, entry.d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(status.st_mode);
-}
-
-// One listing of each folder, links not followed, hidden folders (the tree
-// shows none) not entered.
-void removeLeftoversIn(const QByteArray &path, int depth)
-{
-    const int descriptor = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (descriptor < 0)
-        return;
-    DIR *folder = ::fdopendir(descriptor);
-    if (!folder) {
-        ::close(descriptor);
-        return;
-    }
-    while (const dirent *entry = ::readdir(folder)) {
-        if (entry->d_name[0] != '.' && depth < 64 && isFolder(descriptor, *entry))
-            removeLeftoversIn(path + '/' + entry->d_name, depth + 1);
-        else if (isTemporaryName(entry->d_name))
-            removeLeftover(descriptor, entry->d_name, path + '/' + entry->d_name);
-    }
-    ::closedir(folder);
-}
+// What marks this program's temporary names, ahead of the writer's mark and
+// Qt's six letters: other programs (synchronisation tools among them) write
+// hidden ".<name>.XXXXXX" copies too, and theirs are not the start's to remove.
+const char kMark[] = "~vorkel-";
+// The mark of the names written before they named their writer.
+const char kOldMark[] = "~vorkel.";
+// The bytes a name takes at most on the disks the data folder lies on.
+constexpr int kNameBytes = NAME_MAX;
 
 }  // namespace
 
@@ -83,11 +30,30 @@ WholeFile::WholeFile(const QString &destination)
 {
 }
 
+// The destination's name is cut to fit: the writer's mark and the random
+// part are what the start reads, and they stay whole.
 QString WholeFile::temporaryTemplate(const QString &destination)
 {
     const QFileInfo info(destination);
-    return info.absolutePath() + QStringLiteral("/.") + info.fileName() + QLatin1String(kMark)
-           + QStringLiteral("XXXXXX");
+    const QString tail = QLatin1String(kMark) + TemporaryName::ownerMark() + QStringLiteral(".XXXXXX");
+    const int room = kNameBytes - 1 - tail.toUtf8().size();
+    return info.absolutePath() + QStringLiteral("/.") + TemporaryName::clipped(info.fileName(), room) + tail;
+}
+
+TemporaryName::Leftover WholeFile::leftoverOf(const QString &name)
+{
+    // Any name may come before the mark, a line break too.
+    static const QRegularExpression named(
+        QStringLiteral("^\\..+%1(%2)\\.[A-Za-z]{6}$")
+            .arg(QRegularExpression::escape(QLatin1String(kMark)), TemporaryName::ownerPattern()),
+        QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression old(
+        QStringLiteral("^\\..+%1[A-Za-z]{6}$").arg(QRegularExpression::escape(QLatin1String(kOldMark))),
+        QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch match = named.match(name);
+    if (match.hasMatch())
+        return TemporaryName::leftoverOf(match.captured(1));
+    return old.match(name).hasMatch() ? TemporaryName::Leftover::IfOwnOnly : TemporaryName::Leftover::Keep;
 }
 
 bool WholeFile::open()
@@ -97,7 +63,7 @@ bool WholeFile::open()
         m_errorNumber = errno;
         return false;
     }
-    // Held until the rename: removeLeftovers passes over a file being written.
+    // Held until the rename: the start passes over a file being written.
     ::flock(m_temporary.handle(), LOCK_EX | LOCK_NB);
     return true;
 }
@@ -140,11 +106,6 @@ QString WholeFile::write(const QString &destination, const QByteArray &bytes)
     if (file.open())
         file.file().write(bytes);
     return file.commit() ? QString() : file.failure();
-}
-
-void WholeFile::removeLeftovers(const QString &dataFolder)
-{
-    removeLeftoversIn(QFile::encodeName(dataFolder), 0);
 }
 
 unsigned WholeFile::creationMask()

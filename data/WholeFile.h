@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CheckedTemporaryFile.h"
+#include "TemporaryName.h"
 
 #include <QByteArray>
 #include <QString>
@@ -37,13 +38,12 @@ public:
     static QString write(const QString &destination, const QByteArray &bytes);
 
     // The template of the temporary name a file is written under beside its
-    // destination, carrying a mark of this program's own.
+    // destination, carrying a mark of this program's own and the writer's:
+    // ".<name>~vorkel-<host>-<pid>-<start>.XXXXXX", the name cut short where
+    // the whole would pass the disk's 255 bytes.
     static QString temporaryTemplate(const QString &destination);
-    // Removes the temporary files that writes cut short (the program killed)
-    // left in the data folder and every folder below it: files under this
-    // program's temporary names that no write holds locked. Nothing else, no
-    // other program's temporary, no link followed.
-    static void removeLeftovers(const QString &dataFolder);
+    // What a start may do with a file of that name, as a write cut short left it.
+    static TemporaryName::Leftover leftoverOf(const QString &name);
 
     // The process's file-creation mask, read once without changing it: the
     // mask is process-wide, and setting it to read it would race with other

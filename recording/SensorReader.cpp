@@ -3,6 +3,7 @@
 #include "data/ChannelBindings.h"
 #include "data/DefChannel.h"
 #include "data/InspectionMedia.h"
+#include "data/LeftoverSweep.h"
 #include "data/SharedHelpers.h"
 #include "recording/RecordingEvents.h"
 #include "recording/TickSource.h"
@@ -71,8 +72,8 @@ SensorReader::SensorReader(Inspection *inspection, Inspection::_Test *test, bool
         if (!recorder)
             return;
         madeMediaFolder = !QFileInfo(mediaFolder).isDir();
-        TemporaryVideo::removeLeftovers(mediaFolder);
-        ownVideo = std::make_shared<TemporaryVideo>(mediaFolder, TemporaryVideo::Kind::Test);
+        LeftoverSweep::in(mediaFolder);
+        ownVideo = InspectionMedia::tempVideoPath(*inspection);
         recorderBuffer = QByteArray(FrameBufferBytes, '\0');
         recorder->start(ownVideo->path(), settings.sVideoDeviceName, settings.sAudioDeviceName);
         return;

@@ -167,8 +167,7 @@ void PreTestCanversationDockWindow::onStartRecord()
     m_recorder = RecorderFactory::make(settings.iQualityVideo);
     if (!m_recorder)
         return;
-    m_video = std::make_unique<TemporaryVideo>(InspectionMedia::mediaFolder(*recordingSubject()),
-                                               TemporaryVideo::Kind::PreTest);
+    m_video = InspectionMedia::tempPreTestVideoPath(*recordingSubject());
     m_recorder->start(m_video->path(), settings.sVideoDeviceName, settings.sAudioDeviceName);
     m_timer->start(UpdateMs);
 }

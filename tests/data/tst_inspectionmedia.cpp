@@ -24,42 +24,27 @@ private slots:
     void preTestVideosInTimeOrderWithTheirStamps();
 };
 
-// Each recording writes a file of its own name, which no other recording's
-// start removes while it is held; a held one is found wherever it is moved.
+// Each recording writes a file of its own name, made with the folders it
+// needs; a held one is found wherever it is moved.
 void TestInspectionMedia::companionFolderAndTemporaryNames()
 {
     QTemporaryDir dir;
     Inspection inspection(dir.filePath("subjects/Subject1.qmz"));
     const QString folder = dir.filePath("subjects/__1__");
     QCOMPARE(mediaFolder(inspection), folder);
-    {
-        const TemporaryVideo nowhere(folder, TemporaryVideo::Kind::Test);
-        QVERIFY(nowhere.whereNow().isEmpty());
-        QVERIFY(!QFileInfo::exists(dir.filePath("subjects")));  // the subject's folder is not made
-    }
-    QVERIFY(QDir().mkpath(dir.filePath("subjects")));
-    auto first = std::make_unique<TemporaryVideo>(folder, TemporaryVideo::Kind::Test);
-    const TemporaryVideo second(folder, TemporaryVideo::Kind::Test);
-    const TemporaryVideo preTest(folder, TemporaryVideo::Kind::PreTest);
-    const QSet<QString> names{first->path(), second.path(), preTest.path()};
+    const auto first = tempVideoPath(inspection);
+    QVERIFY(QFileInfo::exists(first->whereNow()));  // made with the subject's folder above it
+    const auto second = tempVideoPath(inspection);
+    const auto preTest = tempPreTestVideoPath(inspection);
+    const QSet<QString> names{first->path(), second->path(), preTest->path()};
     QCOMPARE(names.size(), 3);
     for (const QString &path : names) {
         QCOMPARE(QFileInfo(path).path(), folder);
         QVERIFY(QFileInfo(path).fileName().startsWith('.') && path.endsWith(".avi"));
         QVERIFY(path.contains(QString::number(QCoreApplication::applicationPid())));
     }
-    TemporaryVideo::removeLeftovers(folder);
-    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), 3);
     QVERIFY(QDir().rename(folder, dir.filePath("moved")));
-    QCOMPARE(second.whereNow(), dir.filePath("moved/") + QFileInfo(second.path()).fileName());
-    const QString left = dir.filePath("moved/") + QFileInfo(first->path()).fileName();
-    first.reset();  // its program ended
-    // Another station's lock may not be seen here: its files are never taken.
-    const QString station = dir.filePath("moved/.vug-recording-station2-7-0000000a.avi");
-    QVERIFY(QFile(station).open(QIODevice::WriteOnly));
-    TemporaryVideo::removeLeftovers(dir.filePath("moved"));
-    QVERIFY(!QFileInfo::exists(left) && QFileInfo::exists(station));
-    QVERIFY(QFileInfo::exists(second.whereNow()) && !preTest.whereNow().isEmpty());
+    QCOMPARE(second->whereNow(), dir.filePath("moved/") + QFileInfo(second->path()).fileName());
 }
 
 void TestInspectionMedia::subjectNamesNeverShareFiles()

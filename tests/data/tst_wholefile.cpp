@@ -1,3 +1,5 @@
+#include "data/LeftoverSweep.h"
+#include "data/TemporaryVideo.h"
 #include "data/WholeFile.h"
 
 #include <QDir>
@@ -9,7 +11,11 @@
 #include <cerrno>
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <memory>
+#include <sched.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -37,10 +43,17 @@ class TestWholeFile : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void destinationHoldsOldOrWholeNew_data();
     void destinationHoldsOldOrWholeNew();
     void onlyLeftoversOfCutWritesRemoved_data();
     void onlyLeftoversOfCutWritesRemoved();
+
+private:
+    void setHost(const QString &host);
+    static QString writtenByKilledProcess(const QString &kind, const QString &path);
+
+    bool m_hostsOwn = false;
 };
 
 void TestWholeFile::destinationHoldsOldOrWholeNew_data()
@@ -85,53 +98,143 @@ void TestWholeFile::destinationHoldsOldOrWholeNew()
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System).size(), link ? 2 : 1);
 }
 
+void TestWholeFile::initTestCase()
+{
+    // Hosts of the test's own, the machine's untouched.
+    m_hostsOwn = ::unshare(CLONE_NEWUTS) == 0;
+}
+
 void TestWholeFile::onlyLeftoversOfCutWritesRemoved_data()
 {
     QTest::addColumn<QString>("kind");
-    QTest::addColumn<QString>("name");  // a leftover's destination, else the entry made
-    QTest::newRow("a subject file's leftover") << "left" << "Петров.qmz";
-    QTest::newRow("a recording's leftover in the media folder") << "left" << "__1__/Петров-Тест-{1}.avi";
-    QTest::newRow("a leftover in a sub-folder's media folder") << "left" << "Отдел/__1__/Петров.avi";
-    QTest::newRow("a write going on") << "held" << "Петров.qmz";
-    QTest::newRow("a user's own dot-file") << "file" << ".Петров.qmz";
-    QTest::newRow("another program's temporary") << "file" << ".Смирнов.qmz.kQzRwT";
-    QTest::newRow("five letters after the mark") << "file" << ".Петров.qmz~vorkel.abcde";
-    QTest::newRow("readable by others: not as written") << "shared" << ".Петров.qmz~vorkel.abcdef";
-    QTest::newRow("a link") << "link" << ".Петров.qmz~vorkel.abcdef";
-    QTest::newRow("a folder") << "folder" << ".Петров.qmz~vorkel.abcdef";
+    QTest::addColumn<QString>("name");  // a write's destination, a recording's folder, else the entry made
+    QTest::addColumn<QString>("writer");  // the writing station's host
+    QTest::addColumn<QString>("sweeper");  // the starting station's
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("removed");
+    const QString cyrillic = QStringLiteral("станция"), longest(32, QChar(0x416));  // 64 bytes, as long as a host goes
+    QTest::newRow("a subject file's killed write") << "killed" << "data/Петров.qmz" << "st1" << "st1" << 0 << true;
+    QTest::newRow("in a sub-folder's media folder") << "killed" << "data/Отдел/__1__/Петров.avi" << "st1" << "st1" << 0 << true;
+    QTest::newRow("in the recovery folder") << "killed" << "data.recovery/Петров-20260101-101010.qmz" << "st1" << "st1" << 0 << true;
+    QTest::newRow("on a disk showing 0777 for every file") << "killed" << "data/Петров.qmz" << "st1" << "st1" << 0777 << true;
+    QTest::newRow("a file name of 255 bytes, the longest host") << "killed" << "data/__1__/" + QString(125, QChar(0x416)) + "1.avi" << longest << longest << 0 << true;
+    QTest::newRow("a Cyrillic host's own") << "killed" << "data/Петров.qmz" << cyrillic << cyrillic << 0 << true;
+    QTest::newRow("host st-1's, swept by st1") << "killed" << "data/Петров.qmz" << "st-1" << "st1" << 0 << false;
+    QTest::newRow("host st1's, swept by st-1") << "killed" << "data/Петров.qmz" << "st1" << "st-1" << 0 << false;
+    QTest::newRow("a Cyrillic host's, swept by another") << "killed" << "data/Петров.qmz" << cyrillic << "узел" << 0 << false;
+    QTest::newRow("in the locks' hidden folder") << "killed" << "data/.vorkel-locks/Петров.qmz" << "st1" << "st1" << 0 << false;
+    QTest::newRow("a killed write another process holds") << "killed held" << "data/Петров.qmz" << "st1" << "st1" << 0 << false;
+    QTest::newRow("a write going on") << "held" << "data/Петров.qmz" << "st1" << "st1" << 0 << false;
+    QTest::newRow("a write going on, its lock not seen") << "held unseen" << "data/Петров.qmz" << "st1" << "st1" << 0 << false;
+    QTest::newRow("a killed recording") << "killed recording" << "data/__1__" << "st1" << "st1" << 0 << true;
+    QTest::newRow("a killed pre-test recording") << "killed pre-test" << "data/__1__" << "st1" << "st1" << 0 << true;
+    QTest::newRow("another station's killed recording") << "killed recording" << "data/__1__" << "st-1" << "st1" << 0 << false;
+    QTest::newRow("a recording going on") << "recording" << "data/__1__" << "st1" << "st1" << 0 << false;
+    QTest::newRow("an old recording's leftover") << "file" << "data/__1__/.vug-recording-st1-7-0000000a.avi" << "st1" << "st1" << 0644 << true;
+    QTest::newRow("another station's old recording") << "file" << "data/__1__/.vug-recording-st2-7-0000000a.avi" << "st1" << "st1" << 0644 << false;
+    QTest::newRow("an old write's leftover") << "file" << "data/.Петров.qmz~vorkel.abcdef" << "st1" << "st1" << 0600 << true;
+    QTest::newRow("an old one readable by others: not as written") << "file" << "data/.Петров.qmz~vorkel.abcdef" << "st1" << "st1" << 0644 << false;
+    QTest::newRow("a user's own dot-file") << "file" << "data/.Петров.qmz" << "st1" << "st1" << 0600 << false;
+    QTest::newRow("another program's temporary") << "file" << "data/.Смирнов.qmz.kQzRwT" << "st1" << "st1" << 0600 << false;
+    QTest::newRow("five letters after the mark") << "file" << "data/.Петров.qmz~vorkel.abcde" << "st1" << "st1" << 0600 << false;
+    QTest::newRow("a link") << "link" << "data/.Петров.qmz~vorkel.abcdef" << "st1" << "st1" << 0600 << false;
+    QTest::newRow("a folder") << "folder" << "data/.Петров.qmz~vorkel.abcdef" << "st1" << "st1" << 0 << false;
 }
 
-// A write cut short leaves its whole temporary copy; the next start removes
-// that, and nothing the program did not leave so.
+// A write or a recording cut short leaves its file; the next start of its own
+// host removes that once its process is gone, and nothing the program did not
+// leave so, nothing of another station's (whose locks a share may not show).
 void TestWholeFile::onlyLeftoversOfCutWritesRemoved()
 {
     QFETCH(QString, kind);
     QFETCH(QString, name);
+    QFETCH(QString, writer);
+    QFETCH(QString, sweeper);
+    QFETCH(int, mode);
+    QFETCH(bool, removed);
+    if (!m_hostsOwn && (writer != "st1" || sweeper != "st1"))
+        QSKIP("host names of the test's own need a namespace of its own (root)");
     QTemporaryDir dir;
-    QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("__1__"))));
-    QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("Отдел/__1__"))));
+    for (const char *folder : {"data/__1__", "data/Отдел/__1__", "data.recovery", "data/.vorkel-locks"})
+        QVERIFY(QDir().mkpath(dir.filePath(folder)));
     const QString target = dir.filePath(QStringLiteral("target"));
     QString entry = dir.filePath(name);
-    QScopedPointer<WholeFile> writing(kind == "left" || kind == "held" ? new WholeFile(entry) : nullptr);
-    if (writing) {
+    setHost(writer);
+    QScopedPointer<WholeFile> writing(kind.startsWith("held") ? new WholeFile(entry) : nullptr);
+    std::unique_ptr<TemporaryVideo> recording;
+    int holder = -1;
+    if (kind.startsWith("killed")) {
+        entry = writtenByKilledProcess(kind, entry);
+        QVERIFY2(QFileInfo::exists(entry), qPrintable(entry));
+        QVERIFY(QFile::encodeName(QFileInfo(entry).fileName()).size() <= 255);
+        holder = kind == "killed held" ? ::open(QFile::encodeName(entry).constData(), O_RDONLY) : -1;
+        QVERIFY(holder < 0 || ::flock(holder, LOCK_EX) == 0);
+    } else if (writing) {
         QVERIFY(writing->open() && writing->file().write("part") == 4);
         entry = writing->file().fileName();
-        writing->file().setAutoRemove(kind == "held");
-        if (kind == "left")
-            writing.reset();
+        QVERIFY(kind == "held" || ::flock(writing->file().handle(), LOCK_UN) == 0);
+    } else if (kind == "recording") {
+        recording = std::make_unique<TemporaryVideo>(entry, TemporaryVideo::Kind::Test);
+        entry = recording->path();
     } else if (kind == "folder") {
         QVERIFY(QDir().mkpath(entry));
     } else {
         QFile own(kind == "link" ? target : entry);
-        QVERIFY(own.open(QIODevice::WriteOnly)
-                && own.setPermissions(kind == "shared" ? own.permissions() | QFile::ReadOther
-                                                       : QFile::ReadOwner | QFile::WriteOwner));
+        QVERIFY(own.open(QIODevice::WriteOnly) && ::fchmod(own.handle(), mode_t(mode)) == 0);
         QVERIFY(kind != "link" || QFile::link(target, entry));
     }
-    WholeFile::removeLeftovers(dir.path());
-    QCOMPARE(QFileInfo::exists(entry) || QFileInfo(entry).isSymLink(), kind != "left");
+    QVERIFY(mode == 0 || kind != "killed" || ::chmod(QFile::encodeName(entry).constData(), mode_t(mode)) == 0);
+    const bool journalled = QFileInfo::exists(entry + "-journal");
+    setHost(sweeper);
+    LeftoverSweep::atStart(dir.filePath("data"));
+    QCOMPARE(QFileInfo::exists(entry) || QFileInfo(entry).isSymLink(), !removed);
+    QCOMPARE(QFileInfo::exists(entry + "-journal"), journalled && !removed);
     QVERIFY(kind != "link" || QFileInfo::exists(target));
-    QVERIFY(kind != "held" || writing->commit());
+    QVERIFY(!writing || writing->commit());
+    if (holder >= 0)
+        ::close(holder);
+}
+
+void TestWholeFile::setHost(const QString &host)
+{
+    const QByteArray name = host.toUtf8();
+    if (m_hostsOwn)
+        QVERIFY(::sethostname(name.constData(), size_t(name.size())) == 0);
+}
+
+// What a process killed while writing leaves: a write's temporary file with
+// its database's journal, or a recording's video. Its path.
+QString TestWholeFile::writtenByKilledProcess(const QString &kind, const QString &path)
+{
+    int pipe[2];
+    if (::pipe(pipe) != 0)
+        return QString();
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(pipe[0]);
+        QByteArray left;
+        if (kind.endsWith("recording") || kind.endsWith("pre-test")) {
+            const TemporaryVideo video(path, kind.endsWith("recording") ? TemporaryVideo::Kind::Test
+                                                                        : TemporaryVideo::Kind::PreTest);
+            left = QFile::encodeName(video.path());
+        } else {
+            WholeFile file(path);
+            if (file.open() && file.file().write("part") == 4) {
+                file.file().setAutoRemove(false);
+                left = QFile::encodeName(file.file().fileName());
+                QFile(file.file().fileName() + "-journal").open(QIODevice::WriteOnly);
+            }
+        }
+        const bool told = ::write(pipe[1], left.constData(), size_t(left.size())) == left.size();
+        ::_exit(told ? 0 : 1);
+    }
+    ::close(pipe[1]);
+    QByteArray left(4096, '\0');
+    const ssize_t got = child > 0 ? ::read(pipe[0], left.data(), size_t(left.size())) : -1;
+    ::close(pipe[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return got > 0 ? QFile::decodeName(left.left(int(got))) : QString();
 }
 
 QTEST_GUILESS_MAIN(TestWholeFile)

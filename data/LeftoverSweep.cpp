@@ -1,0 +1,105 @@
+#include "LeftoverSweep.h"
+
+#include "Diagnostics.h"
+#include "RecordingRescue.h"
+#include "TemporaryVideo.h"
+#include "WholeFile.h"
+
+#include <QFile>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kDeepest = 64;
+
+TemporaryName::Leftover leftoverOf(const char *name)
+{
+    const QString decoded = QFile::decodeName(name);
+    const TemporaryName::Leftover written = WholeFile::leftoverOf(decoded);
+    return written != TemporaryName::Leftover::Keep ? written : TemporaryVideo::leftoverOf(decoded);
+}
+
+// A regular file of this user's that no write holds locked; of the old shape,
+// also still owner-only, as a cut write left it (it is widened only just
+// before the rename). The mode is not looked at otherwise: a disk that shows
+// one mode for every file (FAT, exFAT) would hide every leftover.
+bool isLeft(int file, TemporaryName::Leftover leftover)
+{
+    struct stat status {};
+    return ::fstat(file, &status) == 0 && S_ISREG(status.st_mode) && status.st_uid == ::geteuid()
+           && (leftover == TemporaryName::Leftover::Remove || (status.st_mode & 07777) == 0600)
+           && ::flock(file, LOCK_EX | LOCK_NB) == 0;
+}
+
+// A database written under the name leaves its journal beside it when cut
+// short mid-transaction.
+void removeJournalOf(int folder, const QByteArray &name)
+{
+    struct stat status {};
+    const QByteArray journal = name + "-journal";
+    if (::fstatat(folder, journal.constData(), &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(status.st_mode))
+        ::unlinkat(folder, journal.constData(), 0);
+}
+
+void removeIfLeft(int folder, const char *name, const QByteArray &path)
+{
+    const TemporaryName::Leftover leftover = leftoverOf(name);
+    if (leftover == TemporaryName::Leftover::Keep)
+        return;
+    const int file = ::openat(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (file < 0)
+        return;
+    if (isLeft(file, leftover) && ::unlinkat(folder, name, 0) == 0) {
+        removeJournalOf(folder, name);
+        qCDebug(vugApp) << "removed a temporary file a write cut short left:" << QFile::decodeName(path);
+    }
+    ::close(file);
+}
+
+bool isFolder(int folder, const dirent &entry)
+{
+    if (entry.d_type != DT_UNKNOWN)
+        return entry.d_type == DT_DIR;
+    struct stat status {};
+    return ::fstatat(folder, entry.d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(status.st_mode);
+}
+
+// One listing of each folder, links not followed, hidden folders (the tree
+// shows none) not entered.
+void removeIn(const QByteArray &path, int depth)
+{
+    const int descriptor = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (descriptor < 0)
+        return;
+    DIR *folder = ::fdopendir(descriptor);
+    if (!folder) {
+        ::close(descriptor);
+        return;
+    }
+    while (const dirent *entry = ::readdir(folder)) {
+        // Hidden names only are looked at: the listing's other thousands cost nothing.
+        if (entry->d_name[0] != '.' && depth < kDeepest && isFolder(descriptor, *entry))
+            removeIn(path + '/' + entry->d_name, depth + 1);
+        else if (entry->d_name[0] == '.')
+            removeIfLeft(descriptor, entry->d_name, path + '/' + entry->d_name);
+    }
+    ::closedir(folder);
+}
+
+}  // namespace
+
+void LeftoverSweep::atStart(const QString &dataFolder)
+{
+    in(dataFolder);
+    in(RecordingRescue::folder(dataFolder));
+}
+
+void LeftoverSweep::in(const QString &folder)
+{
+    removeIn(QFile::encodeName(folder), 0);
+}

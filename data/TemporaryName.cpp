@@ -1,0 +1,80 @@
+#include "TemporaryName.h"
+
+#include <QFile>
+#include <QStringList>
+
+#include <cerrno>
+#include <climits>
+#include <csignal>
+#include <unistd.h>
+
+namespace {
+
+// The kernel's bytes, undecoded: two hosts never share a name.
+QByteArray hostName()
+{
+    // Room for the longest name and its end.
+    char name[HOST_NAME_MAX + 1] = {};
+    if (::gethostname(name, sizeof name) != 0)
+        return QByteArray();
+    return QByteArray(name);
+}
+
+// The process's start in clock ticks after boot; 0 where it cannot be read.
+quint64 startOf(const QString &process)
+{
+    QFile status(QStringLiteral("/proc/%1/stat").arg(process));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray line = status.readAll();
+    // The command's name in parentheses may hold blanks and parentheses of its own.
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    // The fields after the name start with the third; the start is the 22nd.
+    return fields.size() > 19 ? fields.at(19).toULongLong() : 0;
+}
+
+}  // namespace
+
+QString TemporaryName::ownerMark()
+{
+    // Read anew each time: a child process of a test writes under its own.
+    return encodedHost(hostName()) + QLatin1Char('-') + QString::number(::getpid()) + QLatin1Char('-')
+           + QString::number(startOf(QStringLiteral("self")));
+}
+
+QString TemporaryName::ownerPattern()
+{
+    return QStringLiteral("[A-Za-z0-9%]+-[0-9]+-[0-9]+");
+}
+
+TemporaryName::Leftover TemporaryName::leftoverOf(const QString &mark)
+{
+    const QStringList parts = mark.split(QLatin1Char('-'));
+    bool isNumber = false;
+    const int process = parts.value(1).toInt(&isNumber);
+    if (parts.size() != 3 || parts.at(0) != encodedHost(hostName()) || !isNumber || process <= 0)
+        return Leftover::Keep;
+    if (::kill(process, 0) != 0 && errno == ESRCH)
+        return Leftover::Remove;
+    // The process id is in use: by the writer still, unless it started at another time.
+    const quint64 started = startOf(QString::number(process));
+    const quint64 written = parts.at(2).toULongLong();
+    return started != 0 && written != 0 && started != written ? Leftover::Remove : Leftover::Keep;
+}
+
+QString TemporaryName::encodedHost(const QByteArray &host)
+{
+    return QString::fromLatin1(host.toPercentEncoding(QByteArray(), QByteArrayLiteral("-._~")));
+}
+
+QString TemporaryName::clipped(const QString &name, int bytes)
+{
+    QByteArray encoded = name.toUtf8();
+    if (encoded.size() <= bytes)
+        return name;
+    int end = qMax(0, bytes);
+    // Back to the first byte of the letter the limit falls in.
+    while (end > 0 && (uchar(encoded.at(end)) & 0xc0) == 0x80)
+        --end;
+    return QString::fromUtf8(encoded.left(end));
+}
