@@ -132,8 +132,8 @@ StoreResult Inspection::saveTestStruct(_Test *test, bool pushUndo, FileUse use)
     const StoreResult result = writeChecked(store, {{test->rowId(), InspectionDataType::Struct, testChanged(*test)}},
                                             [&] { return writeStruct(store, *test, structure); },
                                             stored && known != InspectionStore::kAbsent
-                                                ? RowsAsRead::Subject::AsRead
-                                                : RowsAsRead::Subject::AsReadWithNoUnseenTest);
+                                                ? RowsAsRead::Subject::SameSubject
+                                                : RowsAsRead::Subject::SameSubjectWithNoUnseenTest);
     if (result == StoreResult::Ok && pushUndo)
         pushUndoObject(test->id, structure);
     return result;
@@ -167,7 +167,7 @@ StoreResult Inspection::saveNewTestStructs(QVector<_Test> &newTests)
             noteStored(test.rowId(), InspectionDataType::Struct, InspectionStore::fingerprintOf(document));
         }
         return StoreResult(StoreResult::Ok);
-    }, RowsAsRead::Subject::AsReadWithNoUnseenTest);
+    }, RowsAsRead::Subject::SameSubjectWithNoUnseenTest);
 }
 
 StoreResult Inspection::saveRecording(_Test *test)
@@ -213,7 +213,7 @@ StoreResult Inspection::saveRecordingRow(_Test *test, int kind)
         noteStored(owner, kind,
                    header ? InspectionStore::fingerprintOf(bytes) : RowsAsRead::recordingFingerprint(stored));
         return written;
-    });
+    }, RowsAsRead::Subject::SameSubject);
     if (result == StoreResult::Ok)
         test->recorded = true;
     return result;
@@ -465,7 +465,7 @@ StoreResult Inspection::holdsSubjectAsRead()
     InspectionStore store(path, InspectionStore::ExistingFile);
     if (!store.isOpen())
         return store.openFailure();
-    return m_rows.check(store, path, {}, m_opened ? RowsAsRead::Subject::AsReadWithNoUnseenTest
+    return m_rows.check(store, path, {}, m_opened ? RowsAsRead::Subject::SameSubjectWithNoUnseenTest
                                                   : RowsAsRead::Subject::Unchecked,
                         subjectChanged());
 }
@@ -487,7 +487,8 @@ StoreResult Inspection::deleteTest(const QUuid &id)
                                              InspectionDataType::RecordingHeader, InspectionDataType::BallValuation,
                                              InspectionDataType::MetricValuation});
                             return StoreResult(StoreResult::Ok);
-                        });
+                        },
+                        RowsAsRead::Subject::SameSubject);
 }
 
 StoreResult Inspection::deleteTestData(const QUuid &id)
@@ -504,7 +505,7 @@ StoreResult Inspection::deleteTestData(const QUuid &id)
         noteGone(owner, {InspectionDataType::Recording, InspectionDataType::RecordingHeader,
                          InspectionDataType::BallValuation, InspectionDataType::MetricValuation});
         return StoreResult(StoreResult::Ok);
-    });
+    }, RowsAsRead::Subject::SameSubject);
 }
 
 void Inspection::sortTestsByDate()

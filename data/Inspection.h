@@ -209,8 +209,7 @@ private:
     // The writes in one transaction, once the file holds the subject read
     // and every row checked is as this examination last saw it.
     StoreResult writeChecked(InspectionStore &store, const QVector<RowCheck> &checks,
-                             const std::function<StoreResult()> &write,
-                             RowsAsRead::Subject subject = RowsAsRead::Subject::AsRead);
+                             const std::function<StoreResult()> &write, RowsAsRead::Subject subject);
     QString testChanged(const _Test &test) const;
     RowsAsRead::SubjectChanged subjectChanged() const;
     static QString questionnaireChanged();
@@ -250,11 +249,7 @@ private:
     // A document under its owner's row in an existing subject file, once
     // that row is as this examination last saw it.
     StoreResult writeDocument(const QString &testId, int kind, const QJsonObject &document,
-                              const QVector<RowCheck> &checks);
-    StoreResult writeDocument(const QString &testId, int kind, const QJsonObject &document, const QString &changed)
-    {
-        return writeDocument(testId, kind, document, {{testId, kind, changed}});
-    }
+                              const QVector<RowCheck> &checks, RowsAsRead::Subject subject);
     // The document written and known as stored, unchecked.
     StoreResult writeNotedDocument(InspectionStore &store, const QString &testId, int kind,
                                    const QJsonObject &document);

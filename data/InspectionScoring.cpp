@@ -30,13 +30,12 @@ QJsonObject metricParamsDocument(const QVector<Inspection::_MetricParam> &list)
 }  // namespace
 
 StoreResult Inspection::writeDocument(const QString &testId, int kind, const QJsonObject &document,
-                                      const QVector<RowCheck> &checks)
+                                      const QVector<RowCheck> &checks, RowsAsRead::Subject subject)
 {
     InspectionStore store(path, InspectionStore::ExistingFile);
     if (!store.isOpen())
         return store.openFailure();
-    return writeChecked(store, checks,
-                        [&] { return writeNotedDocument(store, testId, kind, document); });
+    return writeChecked(store, checks, [&] { return writeNotedDocument(store, testId, kind, document); }, subject);
 }
 
 StoreResult Inspection::writeNotedDocument(InspectionStore &store, const QString &testId, int kind,
@@ -69,7 +68,8 @@ StoreResult Inspection::writeTestDocument(_Test *test, int kind, void (_Test::*b
         return StoreResult::NotWritten;
     QJsonObject document;
     (test->*build)(document);
-    return writeDocument(test->rowId(), kind, document, scoredChecks(*test, kind) + alsoChecked);
+    return writeDocument(test->rowId(), kind, document, scoredChecks(*test, kind) + alsoChecked,
+                         RowsAsRead::Subject::SameSubject);
 }
 
 StoreResult Inspection::saveBallValuation(_Test *test)
@@ -86,7 +86,8 @@ void Inspection::loadBallValuation(_Test *test, const QJsonObject &document)
 StoreResult Inspection::saveMetricParams()
 {
     return writeDocument(kMetricParamsId, InspectionDataType::Singleton, metricParamsDocument(metricParams),
-                         {{kMetricParamsId, InspectionDataType::Singleton, metricParamsChanged()}});
+                         {{kMetricParamsId, InspectionDataType::Singleton, metricParamsChanged()}},
+                         RowsAsRead::Subject::SameSubject);
 }
 
 StoreResult Inspection::saveMetricParamsAndValuations(const QVector<_Test *> &changed)
@@ -106,7 +107,7 @@ StoreResult Inspection::saveMetricParamsAndValuations(const QVector<_Test *> &ch
             result = writeNotedDocument(store, changed[i]->rowId(), InspectionDataType::MetricValuation, document);
         }
         return result;
-    });
+    }, RowsAsRead::Subject::SameSubject);
 }
 
 StoreResult Inspection::loadMetricParams()

@@ -127,7 +127,8 @@ StoreResult Inspection::savePerson(const _Person &person)
     if (!store.isOpen())
         return store.openFailure();
     return writeChecked(store, {{kSubjectRow, InspectionDataType::Questionnaire, questionnaireChanged()}},
-                        [&] { return writePerson(store, m_rows, person); });
+                        [&] { return writePerson(store, m_rows, person); },
+                        RowsAsRead::Subject::QuestionnaireAsRead);
 }
 
 StoreResult Inspection::saveQuestionnaire(const _Person &person, const QVector<QByteArray> &photos,
@@ -152,7 +153,7 @@ StoreResult Inspection::saveQuestionnaire(const _Person &person, const QVector<Q
         if (result == StoreResult::Ok)
             result = store.outcome(writeFiles(store, m_rows, files), StoreResult::NotWritten);
         return result;
-    });
+    }, RowsAsRead::Subject::QuestionnaireAsRead);
 }
 
 QByteArray Inspection::photoRecord(const QImage &photo)
@@ -202,7 +203,8 @@ StoreResult Inspection::savePhotoRecords(const QVector<QByteArray> &records)
     if (!store.isOpen())
         return store.openFailure();
     return writeChecked(store, {{kSubjectRow, InspectionDataType::Photo, photosChanged()}},
-                        [&] { return store.outcome(writePhotos(store, m_rows, records), StoreResult::NotWritten); });
+                        [&] { return store.outcome(writePhotos(store, m_rows, records), StoreResult::NotWritten); },
+                        RowsAsRead::Subject::QuestionnaireAsRead);
 }
 
 QVector<Inspection::AttachedFile> Inspection::loadFiles()
@@ -228,7 +230,8 @@ StoreResult Inspection::saveFiles(const QVector<AttachedFile> &files)
     const QVector<RowCheck> checks{{kSubjectRow, InspectionDataType::FileContent, filesChanged()},
                                    {kSubjectRow, InspectionDataType::FileName, filesChanged()}};
     return writeChecked(store, checks,
-                        [&] { return store.outcome(writeFiles(store, m_rows, files), StoreResult::NotWritten); });
+                        [&] { return store.outcome(writeFiles(store, m_rows, files), StoreResult::NotWritten); },
+                        RowsAsRead::Subject::QuestionnaireAsRead);
 }
 
 StoreResult Inspection::loadPreTestConversation()
@@ -248,5 +251,7 @@ StoreResult Inspection::readPreTestConversation(InspectionStore &store)
 
 StoreResult Inspection::savePreTestConversation()
 {
-    return writeDocument(kPreTestId, InspectionDataType::Singleton, preTestDocument(preTestText), preTestChanged());
+    return writeDocument(kPreTestId, InspectionDataType::Singleton, preTestDocument(preTestText),
+                         {{kPreTestId, InspectionDataType::Singleton, preTestChanged()}},
+                         RowsAsRead::Subject::QuestionnaireAsRead);
 }

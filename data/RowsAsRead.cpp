@@ -69,13 +69,25 @@ bool RowsAsRead::storedFingerprint(InspectionStore &store, const QString &owner,
     }
 }
 
+bool RowsAsRead::readsTests() const
+{
+    for (auto row = m_rows.constBegin(); row != m_rows.constEnd(); ++row) {
+        if (row.key().second == InspectionDataType::Struct && *row != InspectionStore::kAbsent)
+            return true;
+    }
+    return false;
+}
+
 bool RowsAsRead::holdsTestsRead(InspectionStore &store, bool &holds) const
 {
+    holds = !readsTests();
+    if (holds)
+        return true;
     QSet<QString> tests;
     if (!store.ownersOf(InspectionDataType::Struct, tests))
         return false;
-    holds = true;
-    for (auto row = m_rows.constBegin(); row != m_rows.constEnd() && holds; ++row) {
+    // One test gone is another program's deed on that test, not another subject.
+    for (auto row = m_rows.constBegin(); row != m_rows.constEnd() && !holds; ++row) {
         if (row.key().second == InspectionDataType::Struct && *row != InspectionStore::kAbsent)
             holds = tests.contains(row.key().first);
     }
@@ -87,22 +99,45 @@ StoreResult RowsAsRead::checkSubject(InspectionStore &store, const QString &file
 {
     if (subject == Subject::Unchecked)
         return StoreResult::Ok;
-    const ProgramWrites &program = ProgramWrites::thisProgram();
+    // A test's rows do not depend on a comment, a photo or a key.
+    const StoreResult held = subject != Subject::QuestionnaireAsRead && readsTests()
+                                 ? checkTestsHeld(store, words)
+                                 : checkQuestionnaire(store, file, words);
+    if (held != StoreResult::Ok || subject != Subject::SameSubjectWithNoUnseenTest)
+        return held;
+    return checkNoUnseenTest(store, file, words);
+}
+
+StoreResult RowsAsRead::checkQuestionnaire(InspectionStore &store, const QString &file,
+                                           const SubjectChanged &words) const
+{
     const auto questionnaire = m_rows.constFind({kSubjectOwner, InspectionDataType::Questionnaire});
-    quint64 stored = InspectionStore::kAbsent;
-    if (questionnaire != m_rows.constEnd()) {
-        if (!storedFingerprint(store, kSubjectOwner, InspectionDataType::Questionnaire, stored))
-            return store.outcome(false, StoreResult::NotWritten);
-        if (stored != *questionnaire
-            && !program.wrote(file, kSubjectOwner, InspectionDataType::Questionnaire, stored)) {
-            bool same = false;
-            if (!holdsTestsRead(store, same))
-                return store.outcome(false, StoreResult::NotWritten);
-            return {StoreResult::Changed, same ? words.questionnaire : words.otherSubject};
-        }
-    }
-    if (subject == Subject::AsRead)
+    if (questionnaire == m_rows.constEnd())
         return StoreResult::Ok;
+    quint64 stored = InspectionStore::kAbsent;
+    if (!storedFingerprint(store, kSubjectOwner, InspectionDataType::Questionnaire, stored))
+        return store.outcome(false, StoreResult::NotWritten);
+    if (stored == *questionnaire
+        || ProgramWrites::thisProgram().wrote(file, kSubjectOwner, InspectionDataType::Questionnaire, stored))
+        return StoreResult::Ok;
+    bool same = false;
+    if (!holdsTestsRead(store, same))
+        return store.outcome(false, StoreResult::NotWritten);
+    return {StoreResult::Changed, same ? words.questionnaire : words.otherSubject};
+}
+
+StoreResult RowsAsRead::checkTestsHeld(InspectionStore &store, const SubjectChanged &words) const
+{
+    bool same = false;
+    if (!holdsTestsRead(store, same))
+        return store.outcome(false, StoreResult::NotWritten);
+    return same ? StoreResult(StoreResult::Ok) : StoreResult(StoreResult::Changed, words.otherSubject);
+}
+
+StoreResult RowsAsRead::checkNoUnseenTest(InspectionStore &store, const QString &file,
+                                          const SubjectChanged &words) const
+{
+    const ProgramWrites &program = ProgramWrites::thisProgram();
     QSet<QString> tests;
     if (!store.ownersOf(InspectionDataType::Struct, tests))
         return store.outcome(false, StoreResult::NotWritten);
@@ -110,6 +145,7 @@ StoreResult RowsAsRead::checkSubject(InspectionStore &store, const QString &file
         if (m_rows.contains({owner, InspectionDataType::Struct}))
             continue;
         // A test another holder of this program put in is no stranger.
+        quint64 stored = InspectionStore::kAbsent;
         if (!store.fingerprintOf(owner, InspectionDataType::Struct, stored))
             return store.outcome(false, StoreResult::NotWritten);
         if (!program.wrote(file, owner, InspectionDataType::Struct, stored))

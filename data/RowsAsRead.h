@@ -26,11 +26,13 @@ public:
         QString changed;
         bool mustBeRead = false;
     };
-    // What a save goes into besides its rows: a subject whose questionnaire
-    // is as read, and, for a new test or a recording, one holding no test
-    // this examination never saw.
+    // What a save goes into besides its rows. The subject's own records go
+    // only where the questionnaire is as read. A test's rows go where the
+    // subject read still is, whatever its questionnaire now says: a test read
+    // is still there or, where none was read, the questionnaire is as read.
+    // A new test goes only where no test this examination never saw is.
     // Unchecked for an examination read from no file.
-    enum class Subject { Unchecked, AsRead, AsReadWithNoUnseenTest };
+    enum class Subject { Unchecked, QuestionnaireAsRead, SameSubject, SameSubjectWithNoUnseenTest };
     // What the examiner is told when the file no longer holds the subject as
     // read: another subject, or the same one with its questionnaire changed.
     struct SubjectChanged {
@@ -49,7 +51,8 @@ public:
     // of its holders of the file are the subject as read.
     StoreResult check(InspectionStore &store, const QString &file, const QVector<Check> &checks, Subject subject,
                       const SubjectChanged &words) const;
-    // Whether the file still holds every test read or written here.
+    // Whether the file still holds a test read or written here, or none was:
+    // a file of another subject holds none of them.
     bool holdsTestsRead(InspectionStore &store, bool &holds) const;
     // Each row noted anew or otherwise since before, as this program's writes.
     void publishSince(const RowsAsRead &before, const QString &file) const;
@@ -64,6 +67,11 @@ public:
 private:
     StoreResult checkSubject(InspectionStore &store, const QString &file, Subject subject,
                              const SubjectChanged &words) const;
+    StoreResult checkQuestionnaire(InspectionStore &store, const QString &file, const SubjectChanged &words) const;
+    StoreResult checkTestsHeld(InspectionStore &store, const SubjectChanged &words) const;
+    StoreResult checkNoUnseenTest(InspectionStore &store, const QString &file, const SubjectChanged &words) const;
+    // Whether a test was read or written here and not removed since.
+    bool readsTests() const;
     bool storedFingerprint(InspectionStore &store, const QString &owner, int kind, quint64 &fingerprint) const;
 
     QHash<QPair<QString, int>, quint64> m_rows;

@@ -4,17 +4,33 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
+
+#include <cerrno>
+#include <sys/stat.h>
 
 namespace {
 
 QString tr(const char *text) { return QCoreApplication::translate("SaveRefusal", text); }
 
-bool isGone(const StoreResult &result, const QString &path)
+// What stat(2) says of the path: 0, or why it could not look. QFileInfo
+// tells only that the file is not there, whatever the cause.
+int statError(const QString &path)
 {
-    return result != StoreResult::Busy && result != StoreResult::Changed && !QFileInfo::exists(path);
+    struct stat status;
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? 0 : errno;
+}
+
+// Why the file of a refused save is not there; empty when it is, or when the
+// refusal has a cause of its own.
+QString whyAbsent(const StoreResult &result, const QString &path)
+{
+    if (result == StoreResult::Busy || result == StoreResult::Changed)
+        return QString();
+    return SaveRefusal::absence(statError(path));
 }
 
 int ask(QWidget *parent, const QString &text, QMessageBox::StandardButton first, const QString &firstLabel,
@@ -40,13 +56,30 @@ QString SaveRefusal::reason(const StoreResult &result, const QString &path)
         return StationLock::busyReason(path);
     if (result == StoreResult::Changed)
         return result.cause();
-    if (isGone(result, path))
-        return tr("файл не найден: он переименован, перемещён или удалён");
+    const QString absent = whyAbsent(result, path);
+    if (!absent.isEmpty())
+        return tr("файл %1").arg(absent);
     if (!QFileInfo(path).isFile())
         return tr("это не обычный файл");
     if (!result.cause().isEmpty())
         return result.cause();
     return tr("файл недоступен для записи или диск заполнен");
+}
+
+QString SaveRefusal::absence(int error)
+{
+    switch (error) {
+    case 0:
+        return QString();
+    // A network folder whose server is away, or a disk that fails to answer.
+    case ENOTCONN:
+    case EIO:
+    case ETIMEDOUT:
+    case EHOSTDOWN:
+        return tr("недоступен: нет связи с диском или сетевой папкой, где он лежит");
+    default:
+        return tr("не найден: он переименован, перемещён или удалён");
+    }
 }
 
 QString SaveRefusal::failure(const StoreResult &result, const QString &path, const QString &edit)
@@ -67,10 +100,11 @@ QString SaveRefusal::text(const StoreResult &result, const QString &path, bool c
     if (result == StoreResult::Changed)
         return tr("%1: изменение не сохранено, показано то, что записано в файле.").arg(result.cause())
                + notSaved(edit);
-    if (isGone(result, path))
-        return tr("Файл обследуемого %1 не найден: он переименован, перемещён или удалён.\n"
-                  "Изменение не сохранено и хранится только в памяти программы.%2%3")
-            .arg(file, notSaved(edit), canClose ? tr("\nЗакрыть обследуемого?") : QString());
+    const QString absent = whyAbsent(result, path);
+    if (!absent.isEmpty())
+        return tr("Файл обследуемого %1 %2.\n"
+                  "Изменение не сохранено и хранится только в памяти программы.%3%4")
+            .arg(file, absent, notSaved(edit), canClose ? tr("\nЗакрыть обследуемого?") : QString());
     const QString head = failure(result, path, edit);
     if (result == StoreResult::Busy)
         return head + tr("\nПовторить сохранение или отменить изменение?");
@@ -90,7 +124,9 @@ SaveRefusal::Outcome SaveRefusal::settle(QWidget *parent, const QString &path, S
     }
     if (result == StoreResult::Ok)
         return Outcome::Saved;
-    if (isGone(result, path)) {
+    // Gone or out of reach, the edit stays in memory: a later save puts it
+    // in once the file is back.
+    if (!whyAbsent(result, path).isEmpty()) {
         if (!canClose) {
             QMessageBox::warning(parent, QObject::tr("Воркел"), text(result, path, false, edit));
             return Outcome::Kept;

@@ -13,9 +13,12 @@ class QWidget;
 class SaveRefusal
 {
 public:
-    // Why, in the examiner's words: the lock, the file gone, another
-    // program's change, or the cause the system gave.
+    // Why, in the examiner's words: the lock, the file gone or out of reach,
+    // another program's change, or the cause the system gave.
     static QString reason(const StoreResult &result, const QString &path);
+    // What is said of a file stat(2) could not look at, by its errno: gone,
+    // or on a disk or network folder that does not answer; empty for 0.
+    static QString absence(int error);
     // The whole message for a refused edit of the subject at path; edit,
     // when given, names what was not saved (the test whose marks moved).
     static QString text(const StoreResult &result, const QString &path, bool canClose,
@@ -27,12 +30,13 @@ public:
     enum class Outcome {
         Saved,         // in the file, at once or once retried
         Dropped,       // not in the file: the caller shows what the file holds
-        Kept,          // the file is gone: the edit stays in memory
-        CloseSubject,  // the file is gone and the examiner closes the subject
+        Kept,          // the file is gone or out of reach: the edit stays in memory
+        CloseSubject,  // the file is gone or out of reach and the examiner closes the subject
     };
     // Tells a refusal, each time it happens, and asks what it offers: under a
     // lock to retry (running save again) or to drop the edit; with the file
-    // gone to close the subject (when canClose) or keep the edit in memory.
+    // gone or out of reach to close the subject (when canClose) or keep the
+    // edit in memory.
     static Outcome settle(QWidget *parent, const QString &path, StoreResult result,
                           const std::function<StoreResult()> &save, bool canClose = true,
                           const QString &edit = QString());

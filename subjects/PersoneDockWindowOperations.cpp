@@ -220,7 +220,7 @@ void PersoneDockWindow::renameEntry(const QModelIndex &index, const QString &tex
                   .arg(QFileInfo(oldPath).fileName(), StationLock::busyReason(oldPath));
         break;
     case SubjectStore::NameProblem::Failed:
-        why = tr("Не удалось переименовать «%1».").arg(QFileInfo(oldPath).fileName());
+        why = SubjectStore::refusedName(oldPath, text, folder);
         break;
     }
     QMessageBox::warning(this, tr("Воркел"), why + QLatin1Char('\n') + tr("Прежнее имя сохранено."));

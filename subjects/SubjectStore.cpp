@@ -4,6 +4,7 @@
 #include "data/InspectionMedia.h"
 #include "data/StationLock.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -23,6 +24,20 @@ bool renameSubjectFile(const QString &path, const QString &target, SubjectStore:
         return false;
     }
     return lock.allows() && QFile::rename(path, target);
+}
+
+QString tr(const char *text) { return QCoreApplication::translate("SubjectStore", text); }
+
+// The letters FAT, exFAT and Windows shares refuse in a name, each named once as «x».
+QString refusedLetters(const QString &name)
+{
+    static const QString refused = QStringLiteral(":?*<>|\"\\");
+    QStringList named;
+    for (const QChar c : refused) {
+        if (name.contains(c))
+            named << QStringLiteral("«%1»").arg(c);
+    }
+    return named.join(QStringLiteral(", "));
 }
 
 }  // namespace
@@ -122,6 +137,24 @@ QString SubjectStore::rename(const QString &path, const QString &text, bool fold
         return QString();
     }
     return target;
+}
+
+QString SubjectStore::refusedName(const QString &path, const QString &text, bool folder)
+{
+    const QString why = tr("Не удалось переименовать «%1»: диск не принял имя «%2».")
+                            .arg(QFileInfo(path).fileName(), text.trimmed());
+    // A subject's name is followed by its extension: only a folder's can end the file name.
+    const QString name = QFileInfo(renamedPath(path, text, folder)).fileName();
+    QStringList refused;
+    const QString letters = refusedLetters(name);
+    if (!letters.isEmpty())
+        refused << tr("в именах символы %1").arg(letters);
+    if (name.endsWith(QLatin1Char('.')) || name.endsWith(QLatin1Char(' ')))
+        refused << tr("имена, оканчивающиеся точкой или пробелом");
+    if (refused.isEmpty())
+        return why;
+    return why + tr(" Некоторые диски (флешки FAT и exFAT, сетевые папки Windows) не допускают %1.")
+                     .arg(refused.join(tr(" и ")));
 }
 
 QStringList SubjectStore::subjectFiles(const QString &subjectPath)

@@ -33,6 +33,10 @@ public:
     // problem set. A subject is renamed only when every file it owns can
     // follow the new name, and not while another program holds its file.
     static QString rename(const QString &path, const QString &text, bool folder, NameProblem *problem);
+    // What the examiner is told when the disk refused that rename: the
+    // letters or ending that disks such as FAT and exFAT refuse in names,
+    // where the new name holds any.
+    static QString refusedName(const QString &path, const QString &text, bool folder);
 
     // The subject's files in the order they go to the trash: the subject file,
     // its tests' videos that exist, then its own pre-test recordings and

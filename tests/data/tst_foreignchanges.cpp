@@ -3,8 +3,8 @@
 // never overwritten, no file is made anew, every refusal says so, and a reread
 // keeps all moved marks but the refused. Scores and marks go only onto the test
 // and recording they were made on; no save goes into another person's file.
-// One program's holders of a file never refuse each other's writes; the same
-// writes by a second program's process are refused and told.
+// One program's holders of a file never refuse each other's writes, nor does
+// a second program's process writing the questionnaire refuse a test's save.
 #include "StoreFixtures.h"
 #include "data/PendingRecordings.h"
 #include "data/SaveRefusal.h"
@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <cerrno>
 #include <utility>
 
 using namespace StoreFixtures;
@@ -22,8 +23,12 @@ using namespace StoreFixtures;
 namespace {
 
 enum class SavePath { Structure, Marks, Recording, Points, MetricParams, MetricValues, Questionnaire, PreTest };
-// From Changed on, another program's saves; from TestDeleted on, its deeds on the recorded test.
-enum class Fault { None, Renamed, Busy, OtherPerson, Changed, TestDeleted, PolygramDeleted, RecordedAgain };
+// From Commented on, another program's saves; from TestDeleted on, its deeds on the recorded test.
+enum class Fault { None, Renamed, Busy, OtherPerson, Commented, Changed, TestDeleted, PolygramDeleted, RecordedAgain };
+
+// A write by another holder of the file, read apart and saved as the window
+// that makes it does: the questionnaire dialog, the key book, a paste.
+enum class Writer { Questionnaire, Keys, Paste };
 
 const QString kPlanned = QStringLiteral("План");
 
@@ -106,6 +111,8 @@ void actAsAnother(Fault fault, SavePath path, const QString &file)
         makeSubject(file + QStringLiteral(".other"), QStringLiteral("Иванов"));
         QVERIFY(QFile::remove(file) && QFile::rename(file + QStringLiteral(".other"), file));
     }
+    if (fault == Fault::Commented)
+        QVERIFY(AnotherProgram::act({QString::number(int(Writer::Questionnaire)), file}));
     if (fault < Fault::Changed)
         return;
     Inspection other;
@@ -121,10 +128,6 @@ void actAsAnother(Fault fault, SavePath path, const QString &file)
                                                : other.saveRecording(recorded),
              StoreResult::Ok);
 }
-
-// A write by another holder of the file, read apart and saved as the window
-// that makes it does: the questionnaire dialog, the key book, a paste.
-enum class Writer { Questionnaire, Keys, Paste };
 
 bool writeAsHolder(Writer writer, const QString &file)
 {
@@ -190,6 +193,8 @@ private slots:
     void ownHoldersNeverRefuseEachOther();
     void rereadAfterRefusalShowsTheFile_data();
     void rereadAfterRefusalShowsTheFile();
+    void absentFilesAreToldByCause_data();
+    void absentFilesAreToldByCause();
 };
 
 void TestForeignChanges::savesNeverOverwriteNorRemake_data()
@@ -201,15 +206,20 @@ void TestForeignChanges::savesNeverOverwriteNorRemake_data()
                            "metric parameters", "metric values", "questionnaire", "pre-test"};
     const QPair<const char *, QString> faults[] = {
         {"own saves", ""}, {"renamed away", "не найден: он переименован, перемещён или удалён"}, {"busy", "Повторить"},
-        {"another person's file under the name", "Петров.qmz"}, {"changed by another", "изменен"},
+        {"another person's file under the name", "Петров.qmz"},
+        {"questionnaire commented by another", "Анкета обследуемого изменена другой программой"},
+        {"changed by another", "изменен"},
         {"test deleted by another", "«recorded»"}, {"polygram deleted by another", "«recorded»"},
         {"recorded again by another", "«recorded»"}};
     for (int p = 0; p < 8; ++p) {
         const auto path = SavePath(p);
         const bool onRecorded = path == SavePath::Marks || path == SavePath::Points || path == SavePath::MetricValues;
-        for (int f = 0; f < (onRecorded ? 8 : int(Fault::TestDeleted)); ++f) {
-            // A recording never waits and never replaces: both go in.
-            const bool bothIn = path == SavePath::Recording && Fault(f) == Fault::Changed;
+        for (int f = 0; f < (onRecorded ? 9 : int(Fault::TestDeleted)); ++f) {
+            // A recording never waits and never replaces: both go in. Only the
+            // subject's own records depend on its questionnaire.
+            const bool bothIn = (path == SavePath::Recording && Fault(f) == Fault::Changed)
+                                || (path != SavePath::Questionnaire && path != SavePath::PreTest
+                                    && Fault(f) == Fault::Commented);
             QTest::addRow("%s, %s", paths[p], faults[f].first) << path << Fault(f) << (bothIn ? "" : faults[f].second);
         }
     }
@@ -235,6 +245,9 @@ void TestForeignChanges::savesNeverOverwriteNorRemake()
     QCOMPARE(result == StoreResult::Ok, told.isEmpty());
     QVERIFY2(SaveRefusal::text(result, file, true).contains(told), qPrintable(SaveRefusal::text(result, file, true)));
     QCOMPARE(QFileInfo::exists(file), held == file);
+    Inspection::_Person stored;
+    QVERIFY(fault != Fault::Commented
+            || (Inspection(file).loadPerson(stored) == StoreResult::Ok && stored.Comments.endsWith("comment")));
     if (!told.isEmpty()) {
         QCOMPARE(fileBytes(held), before);
         QVERIFY(fault < Fault::OtherPerson || result == StoreResult::Changed);
@@ -272,18 +285,16 @@ void TestForeignChanges::ownHoldersNeverRefuseEachOther_data()
     QTest::addColumn<Writer>("writer");
     QTest::addColumn<SavePath>("path");
     QTest::addColumn<bool>("apart");  // the write made by a second program's process
-    QTest::addColumn<QString>("told");  // empty: saved
     const char *writers[] = {"questionnaire", "keys", "paste"};
     const char *paths[] = {"editor edit", "moved marks", "put-off recording", "points", "metric value"};
     const SavePath saves[] = {SavePath::Structure, SavePath::Marks, SavePath::Recording, SavePath::Points,
                               SavePath::MetricValues};
     for (int w = 0; w < 3; ++w) {
         for (int p = 0; p < 5; ++p) {
-            QTest::addRow("%s, then %s", writers[w], paths[p]) << Writer(w) << saves[p] << false << "";
-            // Apart: the subject a test's save depends on is not as read.
+            QTest::addRow("%s, then %s", writers[w], paths[p]) << Writer(w) << saves[p] << false;
+            // Apart: a test's save does not depend on the questionnaire.
             if (Writer(w) != Writer::Paste)
-                QTest::addRow("%s by another program, then %s", writers[w], paths[p])
-                    << Writer(w) << saves[p] << true << "Анкета обследуемого изменена другой программой";
+                QTest::addRow("%s by another program, then %s", writers[w], paths[p]) << Writer(w) << saves[p] << true;
         }
     }
 }
@@ -293,7 +304,6 @@ void TestForeignChanges::ownHoldersNeverRefuseEachOther()
     QFETCH(Writer, writer);
     QFETCH(SavePath, path);
     QFETCH(bool, apart);
-    QFETCH(QString, told);
     QTemporaryDir dir;
     const QString file = dir.filePath("Петров.qmz");
     makeSubject(file, QStringLiteral("Петров"));
@@ -304,19 +314,10 @@ void TestForeignChanges::ownHoldersNeverRefuseEachOther()
     QCOMPARE(ours.reread(), StoreResult::Ok);
     QVERIFY(apart ? AnotherProgram::act({QString::number(int(writer)), file}) : writeAsHolder(writer, file));
     const StoreResult result = edit(ours, person, path, 1);
-    QVERIFY2(SaveRefusal::text(result, file, true).contains(told), qPrintable(SaveRefusal::text(result, file, true)));
-    QCOMPARE(result == StoreResult::Ok, told.isEmpty());
-    if (told.isEmpty()) {
-        // A test new to the file goes in beside those this program put there.
-        QVector<Inspection::_Test> added{recordedTest(QStringLiteral("added"), 0)};
-        QCOMPARE(ours.saveNewTestStructs(added), StoreResult::Ok);
-        return;
-    }
-    // Shown as stored, as the window that was refused reads it: the next save goes in.
-    QCOMPARE(path == SavePath::Points || path == SavePath::MetricValues ? ours.rereadTest(named(ours, "recorded"))
-                                                                       : ours.reread(ours.marksRefused()),
-             StoreResult::Ok);
-    QCOMPARE(edit(ours, person, path, 2), StoreResult::Ok);
+    QVERIFY2(result == StoreResult::Ok, qPrintable(SaveRefusal::text(result, file, true)));
+    // A test new to the file goes in beside those this program put there.
+    QVector<Inspection::_Test> added{recordedTest(QStringLiteral("added"), 0)};
+    QCOMPARE(ours.saveNewTestStructs(added), StoreResult::Ok);
 }
 
 void TestForeignChanges::rereadAfterRefusalShowsTheFile_data()
@@ -398,6 +399,28 @@ void TestForeignChanges::rereadAfterRefusalShowsTheFile()
     else
         measure(*theirs, 1, param, 9);
     QCOMPARE(valuationsOf(*recorded), valuationsOf(*theirs));
+}
+
+void TestForeignChanges::absentFilesAreToldByCause_data()
+{
+    QTest::addColumn<int>("error");  // of stat(2)
+    QTest::addColumn<QString>("told");
+    const QString unreachable = QStringLiteral("недоступен: нет связи с диском или сетевой папкой");
+    QTest::newRow("there") << 0 << "";
+    QTest::newRow("gone") << int(ENOENT) << "не найден: он переименован, перемещён или удалён";
+    QTest::newRow("share not connected") << int(ENOTCONN) << unreachable;
+    QTest::newRow("disk not answering") << int(EIO) << unreachable;
+    QTest::newRow("server timed out") << int(ETIMEDOUT) << unreachable;
+    QTest::newRow("server down") << int(EHOSTDOWN) << unreachable;
+}
+
+void TestForeignChanges::absentFilesAreToldByCause()
+{
+    QFETCH(int, error);
+    QFETCH(QString, told);
+    const QString said = SaveRefusal::absence(error);
+    QCOMPARE(said.isEmpty(), told.isEmpty());
+    QCOMPARE(said.left(told.size()), told);
 }
 
 VUG_TEST_MAIN_BESIDE_ANOTHER(TestForeignChanges, QGuiApplication, actAsAnotherProgram)

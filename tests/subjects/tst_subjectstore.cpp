@@ -19,6 +19,8 @@ private slots:
     void namesAreCheckedAfterTrimming_data();
     void namesAreCheckedAfterTrimming();
     void renameMovesOnlyWithinTheFolder();
+    void refusedNamesAreToldByWhatDisksRefuse_data();
+    void refusedNamesAreToldByWhatDisksRefuse();
     void subjectFilesAreItsOwn();
     void trashTakesTheSubjectWithItsRecordings();
     void aTrashThatCannotBeMadeChangesNothing();
@@ -122,6 +124,30 @@ void TestSubjectStore::renameMovesOnlyWithinTheFolder()
     QCOMPARE(problem, P::Taken);
     QCOMPARE(SubjectStore::rename(store + "/A", "Отдел", true, &problem), store + "/Отдел");
     QVERIFY(QFileInfo::exists(store + "/Отдел/a.qmz"));
+}
+
+void TestSubjectStore::refusedNamesAreToldByWhatDisksRefuse_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("folder");
+    QTest::addColumn<QString>("refused");  // what the words say such disks refuse; empty: only that the disk did
+    QTest::newRow("a letter") << "Иванов: И.И." << false << "в именах символы «:».";
+    QTest::newRow("several letters, each once") << "Кто<то>?<" << false << "в именах символы «?», «<», «>».";
+    QTest::newRow("a folder ending in a dot") << "Отдел." << true
+                                              << "имена, оканчивающиеся точкой или пробелом.";
+    QTest::newRow("a subject ending in a dot") << "Петров П.П." << false << "";
+    QTest::newRow("nothing such disks refuse") << "Петров" << false << "";
+}
+
+void TestSubjectStore::refusedNamesAreToldByWhatDisksRefuse()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, folder);
+    QFETCH(QString, refused);
+    const QString words = SubjectStore::refusedName(store + "/Иванов.qmz", text, folder);
+    QVERIFY2(words.startsWith("Не удалось переименовать «Иванов.qmz»: диск не принял имя «" + text + "»."),
+             qPrintable(words));
+    QCOMPARE(words.section("не допускают ", 1), refused);
 }
 
 void TestSubjectStore::subjectFilesAreItsOwn()
