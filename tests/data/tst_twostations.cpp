@@ -7,7 +7,9 @@
 // station is killed mid-save. A start on one station leaves the other's write.
 #include "BallFixtures.h"
 #include "StoreFixtures.h"
+#include "data/LeftoverSweep.h"
 #include "data/SaveRefusal.h"
+#include "data/StationLock.h"
 #include "data/WholeFile.h"
 #include "tests/support/AnotherProgram.h"
 #include "tests/support/SshShare.h"
@@ -30,6 +32,9 @@ enum class Saving { Points, Questionnaire, RecordingEnd };
 
 constexpr int kSaves = 200;
 constexpr int kTicks = 200;
+// A killed station's lock is taken over after this, not after the share's
+// usual time away: the survivor goes on within the test's time.
+constexpr std::chrono::seconds kStaleAfter(4);
 // Long enough for 200 saves a station through the share on a busy machine,
 // within the test function's own limit.
 constexpr int kStationMs = 240000;
@@ -212,12 +217,13 @@ bool stationWrites(const QStringList &words)
 
 bool actAsStation(const QStringList &words)
 {
+    StationLock::setStaleAfter(kStaleAfter);
     if (words.value(0) == QLatin1String("save"))
         return stationSaves(words);
     if (words.value(0) == QLatin1String("write"))
         return stationWrites(words);
     // "start" <data folder>: what the program's start does to the data folder.
-    WholeFile::removeLeftovers(words.value(1));
+    LeftoverSweep::atStart(words.value(1));
     return true;
 }
 
@@ -266,7 +272,14 @@ struct Stored {
 };
 
 // What one station was told, checked against the file: the problems found.
-QStringList checkTold(const QString &station, const QByteArray &output, Stored &stored, QMap<QString, QVector<int>> &ms)
+// What one station's saves of a kind took, and how many were refused.
+struct Tally {
+    QVector<int> ms;
+    int busy = 0;
+    int changed = 0;
+};
+
+QStringList checkTold(const QString &station, const QByteArray &output, Stored &stored, QMap<QString, Tally> &tallies)
 {
     QStringList problems;
     for (const QByteArray &line : output.split('\n')) {
@@ -276,12 +289,15 @@ QStringList checkTold(const QString &station, const QByteArray &output, Stored &
         const QString what = words[1];
         const int n = words[2].toInt();
         const bool saved = words[0] == QLatin1String("saved");
-        ms[what] << words[saved ? 3 : 4].toInt();
+        Tally &tally = tallies[what];
+        tally.ms << words[saved ? 3 : 4].toInt();
         if (saved && !stored.holds(station, what, n))
             problems << QStringLiteral("%1: %2 %3 told saved, not in the file").arg(station, what).arg(n);
         if (saved)
             continue;
         const int code = words[3].toInt();
+        tally.busy += code == StoreResult::Busy;
+        tally.changed += code == StoreResult::Changed;
         if (code != StoreResult::Busy && code != StoreResult::Changed)
             problems << QStringLiteral("%1: %2 %3 refused for a fault: %4").arg(station, what).arg(n).arg(QString::fromUtf8(line));
         if (words.size() < 6)
@@ -309,12 +325,15 @@ QString integrityOf(const QString &path)
     return verdict;
 }
 
-QString median(QVector<int> ms)
+// Told in the log: the figures of the lock's cost through the share.
+void tellTallies(const char *station, const QMap<QString, Tally> &tallies)
 {
-    if (ms.isEmpty())
-        return QStringLiteral("-");
-    std::nth_element(ms.begin(), ms.begin() + ms.size() / 2, ms.end());
-    return QStringLiteral("%1 ms").arg(ms[ms.size() / 2]);
+    for (auto kind = tallies.cbegin(); kind != tallies.cend(); ++kind) {
+        QVector<int> ms = kind->ms;
+        std::nth_element(ms.begin(), ms.begin() + ms.size() / 2, ms.end());
+        qInfo("%s: %d %s saves, %d refused as busy, %d for the other's change; median %d ms", station, ms.size(),
+              qPrintable(kind.key()), kind->busy, kind->changed, ms[ms.size() / 2]);
+    }
 }
 
 }  // namespace
@@ -396,12 +415,10 @@ void TestTwoStations::savesOfTwoStations()
     Stored stored;
     QCOMPARE(stored.inspection.loadSubject(file, stored.person), StoreResult::Ok);
     QCOMPARE(stored.inspection.loadMarks(), StoreResult::Ok);
-    QMap<QString, QVector<int>> msA, msB;
-    const QStringList problems = checkTold("A", toldA, stored, msA) + checkTold("B", toldB, stored, msB);
-    for (auto kind = msA.cbegin(); kind != msA.cend(); ++kind)
-        qInfo("A: %d %s saves, median %s", kind->size(), qPrintable(kind.key()), qPrintable(median(*kind)));
-    for (auto kind = msB.cbegin(); kind != msB.cend(); ++kind)
-        qInfo("B: %d %s saves, median %s", kind->size(), qPrintable(kind.key()), qPrintable(median(*kind)));
+    QMap<QString, Tally> talliesA, talliesB;
+    const QStringList problems = checkTold("A", toldA, stored, talliesA) + checkTold("B", toldB, stored, talliesB);
+    tellTallies("A", talliesA);
+    tellTallies("B", talliesB);
     QVERIFY2(problems.isEmpty(), qPrintable(QStringLiteral("%1 problems, the first: %2")
                                                 .arg(problems.size())
                                                 .arg(problems.mid(0, 10).join(QStringLiteral("; ")))));
