@@ -42,12 +42,15 @@ void measure(const QString &folder, const char *where, QTextStream &out)
     BenchTestShape shape;
     shape.ticks = 3 * 60 * 20;
     shape.presentations = 3;
-    Inspection review(folder + QStringLiteral("/subject.qmz"));
+    Inspection made(folder + QStringLiteral("/subject.qmz"));
     for (int n = 0; n < 8; ++n) {
         Inspection::_Test test = recordedTest(n, shape);
-        if (review.saveTestStruct(&test, false) != StoreResult::Ok || review.saveRecording(&test) != StoreResult::Ok)
+        if (made.saveTestStruct(&test, false) != StoreResult::Ok || made.saveRecording(&test) != StoreResult::Ok)
             qFatal("the subject file was not written");
     }
+    Inspection review;
+    if (review.load(made.path) != StoreResult::Ok || review.loadMarks() != StoreResult::Ok)
+        qFatal("the subject was not read");
     Inspection::_Test &test = review.tests[review.tests.size() / 2];
     if (review.loadRecording(&test) != StoreResult::Ok || review.saveRecordingHeader(&test) != StoreResult::Ok)
         qFatal("the subject was not read");
