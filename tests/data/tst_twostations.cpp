@@ -16,11 +16,10 @@
 #include "tests/support/TestHome.h"
 
 #include <QElapsedTimer>
-#include <QTextStream>
+#include <QThread>
 
 #include <algorithm>
 #include <csignal>
-#include <cstdio>
 #include <iostream>
 #include <thread>
 
