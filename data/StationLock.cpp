@@ -19,6 +19,8 @@
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 Q_LOGGING_CATEGORY(lcStationLock, "vug.lock", QtWarningMsg)
 
@@ -33,6 +35,8 @@ using Clock = std::chrono::steady_clock;
 std::atomic<long long> staleMs{30000};
 // A lock file is a few short lines; anything longer is read no further.
 constexpr int kLongestNote = 4096;
+// Other holders' locks watched for staleness at once; more start afresh.
+constexpr size_t kRememberedLocks = 4096;
 // Gone, dead or stale locks taken away before the file is left as busy.
 constexpr int kAttempts = 4;
 
@@ -40,7 +44,8 @@ struct HeldLock {
     int descriptor = -1;
     QByteArray lockPath;
     StationLockNote note;
-    QByteArray written;
+    dev_t device = 0;
+    ino_t inode = 0;
     int count = 0;
 };
 
@@ -67,6 +72,9 @@ public:
         if (refresher.joinable())
             refresher.join();
     }
+
+    // A new stale time takes effect at once, not after the old period.
+    void wakeRefresher() { wake.notify_all(); }
 
     void startRefresher()
     {
@@ -98,30 +106,50 @@ bool writeWhole(int descriptor, const QByteArray &bytes)
            && ::ftruncate(descriptor, bytes.size()) == 0;
 }
 
+// The writes run outside the lock of the table, on copies of the
+// descriptors: a share that hangs stalls no open of this program.
 void Registry::refreshWhileHeld()
 {
     std::unique_lock<std::mutex> guard(mutex);
     while (!stopping) {
         wake.wait_for(guard, std::chrono::milliseconds(staleMs.load()) / 4);
+        std::vector<std::pair<int, QByteArray>> refreshed;
         for (auto &entry : held) {
             HeldLock &lock = entry.second;
             ++lock.note.refreshes;
-            lock.written = lock.note.toBytes();
-            if (!writeWhole(lock.descriptor, lock.written))
-                qCWarning(lcStationLock) << "a held lock could not be refreshed:" << lock.lockPath << strerror(errno);
+            refreshed.emplace_back(::fcntl(lock.descriptor, F_DUPFD_CLOEXEC, 0), lock.note.toBytes());
         }
+        guard.unlock();
+        for (const auto &lock : refreshed) {
+            if (lock.first < 0 || !writeWhole(lock.first, lock.second))
+                qCWarning(lcStationLock) << "a held lock could not be refreshed:" << strerror(errno);
+            if (lock.first >= 0)
+                ::close(lock.first);
+        }
+        guard.lock();
     }
 }
 
 // The file's folder with its links resolved, so two names of one folder
-// share one lock.
+// share one lock. Folders resolved once are remembered: a search opens
+// thousands of files in a few folders.
 QByteArray canonical(const QByteArray &path)
 {
+    static std::mutex mutex;
+    static std::map<QByteArray, QByteArray> resolvedFolders;
+    constexpr size_t kRememberedFolders = 1024;
     const int slash = path.lastIndexOf('/');
     const QByteArray folder = slash > 0 ? path.left(slash) : QByteArrayLiteral("/");
+    const std::lock_guard<std::mutex> guard(mutex);
+    auto known = resolvedFolders.find(folder);
+    if (known != resolvedFolders.end())
+        return known->second + path.mid(slash);
     char resolved[PATH_MAX];
     if (!::realpath(folder.constData(), resolved))
         return path;
+    if (resolvedFolders.size() >= kRememberedFolders)
+        resolvedFolders.clear();
+    resolvedFolders[folder] = resolved;
     return QByteArray(resolved) + path.mid(slash);
 }
 
@@ -130,9 +158,15 @@ QByteArray lockFolderOf(const QByteArray &file)
     return file.left(file.lastIndexOf('/') + 1) + StationLock::kFolder;
 }
 
+// The file's own name, as long as it, but never hidden: a hidden name could
+// look like a temporary file the start removes. Subject files are never
+// hidden, so the changed first letter meets no other subject's lock.
 QByteArray lockPathOf(const QByteArray &file)
 {
-    return lockFolderOf(file) + file.mid(file.lastIndexOf('/'));
+    QByteArray name = file.mid(file.lastIndexOf('/') + 1);
+    if (name.startsWith('.'))
+        name[0] = ',';
+    return lockFolderOf(file) + '/' + name;
 }
 
 // False when there is no lock to read.
@@ -172,8 +206,12 @@ Making makeLock(const QByteArray &lockPath, HeldLock &lock)
         return takesNoFile(error) ? Making::Refused : Making::Failed;
     }
     lock.note = StationLockNote::ofThisProcess();
-    lock.written = lock.note.toBytes();
-    if (writeWhole(lock.descriptor, lock.written)) {
+    const QByteArray bytes = lock.note.toBytes();
+    struct stat made {};
+    if (::write(lock.descriptor, bytes.constData(), size_t(bytes.size())) == bytes.size()
+        && ::fstat(lock.descriptor, &made) == 0) {
+        lock.device = made.st_dev;
+        lock.inode = made.st_ino;
         lock.lockPath = lockPath;
         return Making::Made;
     }
@@ -190,6 +228,8 @@ bool isStale(Registry &locks, const QByteArray &lockPath, const QByteArray &byte
     const Clock::time_point now = Clock::now();
     auto seen = locks.seen.find(lockPath);
     if (seen == locks.seen.end() || seen->second.bytes != bytes) {
+        if (locks.seen.size() >= kRememberedLocks)
+            locks.seen.clear();
         locks.seen[lockPath] = SeenLock{bytes, now};
         return false;
     }
@@ -252,8 +292,10 @@ StationLock::Outcome take(Registry &locks, const QByteArray &key)
             return StationLock::Outcome::Failed;
         case Making::Exists: {
             QByteArray bytes;
-            if (!readLock(lockPath, bytes))
+            if (!readLock(lockPath, bytes)) {
+                locks.seen.erase(lockPath);
                 break;
+            }
             const char *why = leftBehind(locks, lockPath, bytes);
             if (!why || !takeAway(lockPath, bytes, why))
                 return StationLock::Outcome::Busy;
@@ -302,8 +344,8 @@ void StationLock::release(const QByteArray &path)
     locks.held.erase(held);
     ::close(lock.descriptor);
     // A lock taken over while this process stood still is another's now.
-    QByteArray bytes;
-    if (readLock(lock.lockPath, bytes) && bytes == lock.written)
+    struct stat there {};
+    if (::lstat(lock.lockPath.constData(), &there) == 0 && there.st_dev == lock.device && there.st_ino == lock.inode)
         ::unlink(lock.lockPath.constData());
     else
         qCWarning(lcStationLock) << "a lock held here was taken over meanwhile:" << lock.lockPath;
@@ -340,9 +382,6 @@ QString StationLock::busyReason(const QString &path)
 void StationLock::setStaleAfter(std::chrono::milliseconds after)
 {
     staleMs = after.count();
+    registry().wakeRefresher();
 }
 
-std::chrono::milliseconds StationLock::staleAfter()
-{
-    return std::chrono::milliseconds(staleMs.load());
-}

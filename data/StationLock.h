@@ -7,16 +7,17 @@
 
 // A lock on a shared file that every station sees, also on a share that
 // keeps no POSIX lock across its mounts: a small file made atomically in a
-// hidden folder beside the file (kFolder), naming its host, process and the
-// time it was taken, and rewritten by a thread of ours while held. One lock
-// per file per process, counted and shared by every connection and thread of
-// the program, so the program never waits on itself. Every open of an SQLite
-// file takes it through the default VFS (StationLockVfs); the roads that
-// change a subject file without SQLite take it as an object of this class.
+// hidden folder beside the file (kFolder), under the file's name (a leading
+// dot made a comma), naming its host, process and the time it was taken,
+// and rewritten by a thread of ours while held. One lock per file per
+// process, counted and shared by every connection and thread of the program,
+// so the program never waits on itself. Every open of an SQLite file takes
+// it through the default VFS (StationLockVfs); the roads that change a
+// subject file without SQLite take it as an object of this class.
 //
 // A lock of a dead process of this host is removed; one that has not
-// changed for longer than staleAfter, as this process's own clock sees it,
-// is taken over: renamed aside, checked, made anew.
+// changed for longer than the stale time, as this process's own clock sees
+// it, is taken over: renamed aside, checked, made anew.
 class StationLock
 {
 public:
@@ -60,7 +61,6 @@ public:
     // How long another station's lock may stay unchanged before it is taken
     // for left by a station that went: longer than a share may be away.
     static void setStaleAfter(std::chrono::milliseconds after);
-    static std::chrono::milliseconds staleAfter();
 
 private:
     QByteArray m_path;

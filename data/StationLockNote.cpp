@@ -25,14 +25,24 @@ quint64 startField(const QByteArray &stat)
     return fields.size() > kStartAfterName ? fields.at(kStartAfterName).toULongLong() : 0;
 }
 
+// Read once: every lock this process takes names it.
+const StationLockNote &thisProcess()
+{
+    static const StationLockNote note = [] {
+        StationLockNote process;
+        process.host = StationLockNote::thisHost();
+        process.pid = ::getpid();
+        process.start = StationLockNote::startOf(process.pid);
+        return process;
+    }();
+    return note;
+}
+
 }  // namespace
 
 StationLockNote StationLockNote::ofThisProcess()
 {
-    StationLockNote note;
-    note.host = thisHost();
-    note.pid = ::getpid();
-    note.start = startOf(note.pid);
+    StationLockNote note = thisProcess();
     note.taken = QDateTime::currentDateTimeUtc();
     return note;
 }
@@ -68,12 +78,13 @@ StationLockNote StationLockNote::fromBytes(const QByteArray &bytes)
 
 bool StationLockNote::isThisHost() const
 {
-    return !host.isEmpty() && host == thisHost();
+    return !host.isEmpty() && host == thisProcess().host;
 }
 
 bool StationLockNote::isThisProcess() const
 {
-    return isThisHost() && pid == ::getpid() && start == startOf(pid);
+    const StationLockNote &process = thisProcess();
+    return host == process.host && pid == process.pid && start == process.start;
 }
 
 bool StationLockNote::isDeadHere() const

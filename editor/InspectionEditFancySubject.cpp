@@ -231,12 +231,7 @@ StoreResult InspectionEditFancy::loadSubjectFile(const QString &file)
             loaded = m_inspection.load(file);
         }
         if (loaded != StoreResult::Busy
-            || QMessageBox::warning(this, tr("Воркел"),
-                                    tr("Файл обследуемого занят другой программой:\n%1\n"
-                                       "Тесты не показаны. Закройте ту программу и повторите.")
-                                        .arg(file),
-                                    QMessageBox::Retry | QMessageBox::Cancel, QMessageBox::Retry)
-                   != QMessageBox::Retry)
+            || !ReadRefusal::tell(this, loaded, file, tr("тесты обследуемого")))
             return loaded;
     }
 }

@@ -9,6 +9,7 @@
 #include "data/InspectionStore.h"
 #include "data/InspectionTestNames.h"
 #include "data/SharedConnection.h"
+#include "data/StationLock.h"
 #include "data/WholeFile.h"
 
 #include <QDir>
@@ -44,7 +45,7 @@ QString commitSubjectFile(WholeFile &file, const QString &destination)
 {
     const DatabaseFileLock lock(destination);
     if (lock.isBusy())
-        return tr("файл занят другой программой");
+        return StationLock::busyReason(destination);
     const QString temporary = file.file().fileName();
     QStringList moved;
     const auto aside = [&temporary, &destination](const QString &side) {

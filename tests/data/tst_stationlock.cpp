@@ -6,24 +6,27 @@
 #include "data/SaveRefusal.h"
 #include "data/StationLock.h"
 #include "data/StationLockNote.h"
-#include "tests/support/TestHome.h"
+#include "tests/support/AnotherProgram.h"
 
 #include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <csignal>
 #include <unistd.h>
 
 namespace {
 
 enum class Holder { OtherHost, LiveHere, DeadHere, ReusedPidHere, Empty };
 enum class Operation { Load, Save, BlobRead, IntegrityCheck, FileLock };
+enum class Kill { HoldingTheLock, MidCommit };
 
 }  // namespace
 
 Q_DECLARE_METATYPE(Holder)
 Q_DECLARE_METATYPE(Operation)
+Q_DECLARE_METATYPE(Kill)
 
 namespace {
 
@@ -85,6 +88,24 @@ bool run(Operation operation, const QString &path)
     return false;
 }
 
+// Another program of this host killed while it holds the lock; mid-commit
+// its pages are in the file and the rest in the journal.
+bool killedHolding(const QStringList &words)
+{
+    const bool midCommit = words.value(0) == QLatin1String("mid-commit");
+    sqlite3 *db = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(words.value(1)).constData(), &db, SQLITE_OPEN_READWRITE, nullptr)
+        != SQLITE_OK)
+        return false;
+    const char *act = midCommit ? "PRAGMA cache_size=1; BEGIN IMMEDIATE; "
+                                  "INSERT INTO inspection VALUES ('x', 99, zeroblob(4000000));"
+                                : "SELECT count(*) FROM inspection; BEGIN; SELECT count(*) FROM inspection;";
+    if (sqlite3_exec(db, act, nullptr, nullptr, nullptr) != SQLITE_OK)
+        return false;
+    ::raise(SIGKILL);
+    return false;
+}
+
 }  // namespace
 
 class TestStationLock : public QObject
@@ -99,6 +120,10 @@ private slots:
     void noLockOutlivesAnOperation_data();
     void noLockOutlivesAnOperation();
     void oneProgramNeverWaitsOnItself();
+    void aHeldLockIsRefreshed();
+    void aHiddenFilesLockIsNotHidden();
+    void aKilledHolderLeavesTheFileWhole_data();
+    void aKilledHolderLeavesTheFileWhole();
 
 private:
     QTemporaryDir m_folder;
@@ -198,5 +223,47 @@ void TestStationLock::oneProgramNeverWaitsOnItself()
     QCOMPARE(locksBeside(m_path), QStringList{QFileInfo(m_path).fileName()});
 }
 
-VUG_TEST_MAIN(TestStationLock, QCoreApplication)
+// A long hold (an import's commit) blocks the thread that holds the lock:
+// another thread keeps it changing, so no other station takes it for stale.
+void TestStationLock::aHeldLockIsRefreshed()
+{
+    StationLock::setStaleAfter(std::chrono::milliseconds(200));
+    const StationLock held(m_path);
+    QFile lock(lockPathOf(m_path));
+    QVERIFY(lock.open(QIODevice::ReadOnly));
+    const QByteArray taken = lock.readAll();
+    QVERIFY(StationLockNote::fromBytes(taken).isThisProcess());
+    QTRY_VERIFY_WITH_TIMEOUT(lock.seek(0) && lock.readAll() != taken, 30000);
+}
+
+// A hidden lock could look like a temporary file the start removes.
+void TestStationLock::aHiddenFilesLockIsNotHidden()
+{
+    const QString temporary = m_folder.filePath(QStringLiteral(".Иванов.qmz~vorkel.AbCdEf"));
+    const StationLock held(temporary);
+    QCOMPARE(held.outcome(), StationLock::Outcome::Held);
+    QCOMPARE(locksBeside(temporary), QStringList{QStringLiteral(",Иванов.qmz~vorkel.AbCdEf")});
+}
+
+void TestStationLock::aKilledHolderLeavesTheFileWhole_data()
+{
+    QTest::addColumn<QString>("act");
+    QTest::newRow("holding the lock") << QStringLiteral("holding");
+    QTest::newRow("mid-commit") << QStringLiteral("mid-commit");
+}
+
+void TestStationLock::aKilledHolderLeavesTheFileWhole()
+{
+    QFETCH(QString, act);
+    const QByteArray before = StoreFixtures::fileBytes(m_path);
+    QVERIFY(!AnotherProgram::act({act, m_path}));
+    QCOMPARE(locksBeside(m_path).size(), 1);
+    QCOMPARE(StoreFixtures::fileBytes(m_path) != before, act == QLatin1String("mid-commit"));
+    QVERIFY(run(Operation::BlobRead, m_path));
+    QCOMPARE(SharedConnection::integrityProblem(m_path, QStringLiteral("check")), QString());
+    QCOMPARE(StoreFixtures::fileBytes(m_path), before);
+    QCOMPARE(locksBeside(m_path), QStringList());
+}
+
+VUG_TEST_MAIN_BESIDE_ANOTHER(TestStationLock, QCoreApplication, killedHolding)
 #include "tst_stationlock.moc"

@@ -559,7 +559,7 @@ void TestInspectionEditFancy::heldSubjectIsToldBusyAndShowsNoList()
         MessageBoxAnswerer answers({QMessageBox::Cancel});
         open(editor, path);
         QCOMPARE(answers.asked().size(), 1);
-        QVERIFY(answers.asked()[0].contains("Файл обследуемого занят другой программой"));
+        QVERIFY(answers.asked()[0].contains("файл занят другой программой"));
         QVERIFY(!editor.treeView()->model());
         QVERIFY(editor.inspection().tests.isEmpty());
     }

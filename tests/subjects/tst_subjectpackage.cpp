@@ -1,3 +1,4 @@
+#include "data/StationLock.h"
 #include "subjects/SubjectPackage.h"
 #include "subjects/SubjectStore.h"
 #include "tests/data/HostileSubjects.h"
@@ -604,7 +605,11 @@ void TestSubjectPackage::subjectExpandingPastTheBoundsIsRefusedUnwritten()
     const auto read = SubjectPackage::importPackage(out + "/p.dqmz", target, always);
     QVERIFY2(read.stop.contains("больше тех, что создаёт программа"), qPrintable(read.stop));
     QVERIFY(read.imported.isEmpty());
-    QCOMPARE(QDir(target).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+    // The folder of the station locks stays, empty.
+    QCOMPARE(QDir(target).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{StationLock::kFolder});
+    QCOMPARE(QDir(target + "/" + StationLock::kFolder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList());
     QVERIFY2(memory.growthBytes() < 320 << 20, qPrintable(QString::number(memory.growthBytes() >> 20)));
 }
 
