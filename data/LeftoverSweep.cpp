@@ -56,7 +56,7 @@ void removeIfLeft(int folder, const char *name, const QByteArray &path)
         return;
     if (isLeft(file, leftover) && ::unlinkat(folder, name, 0) == 0) {
         removeJournalOf(folder, name);
-        qCDebug(vugApp) << "removed a temporary file a write cut short left:" << QFile::decodeName(path);
+        qCDebug(vugApp) << "removed a temporary file a write or recording cut short left:" << QFile::decodeName(path);
     }
     ::close(file);
 }

@@ -152,7 +152,7 @@ void TestWholeFile::onlyLeftoversOfCutWritesRemoved()
     QFETCH(QString, sweeper);
     QFETCH(int, mode);
     QFETCH(bool, removed);
-    if (!m_hostsOwn && (writer != "st1" || sweeper != "st1"))
+    if (!m_hostsOwn && (writer != sweeper || name.contains(".vug-recording-")))
         QSKIP("host names of the test's own need a namespace of its own (root)");
     QTemporaryDir dir;
     for (const char *folder : {"data/__1__", "data/Отдел/__1__", "data.recovery", "data/.vorkel-locks"})
