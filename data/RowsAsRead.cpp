@@ -80,16 +80,15 @@ bool RowsAsRead::readsTests() const
 
 bool RowsAsRead::holdsTestsRead(InspectionStore &store, bool &holds) const
 {
-    holds = !readsTests();
-    if (holds)
-        return true;
-    QSet<QString> tests;
-    if (!store.ownersOf(InspectionDataType::Struct, tests))
-        return false;
     // One test gone is another program's deed on that test, not another subject.
-    for (auto row = m_rows.constBegin(); row != m_rows.constEnd() && !holds; ++row) {
-        if (row.key().second == InspectionDataType::Struct && *row != InspectionStore::kAbsent)
-            holds = tests.contains(row.key().first);
+    holds = true;
+    for (auto row = m_rows.constBegin(); row != m_rows.constEnd(); ++row) {
+        if (row.key().second != InspectionDataType::Struct || *row == InspectionStore::kAbsent)
+            continue;
+        if (!store.hasRow(row.key().first, InspectionDataType::Struct, holds))
+            return false;
+        if (holds)
+            return true;
     }
     return true;
 }
