@@ -1,5 +1,6 @@
 #include "data/GenericSettings.h"
 #include "data/SpravDB.h"
+#include "data/StationLock.h"
 #include "editor/InspectionEditFancy.h"
 #include "subjects/PersoneDockWindow.h"
 #include "tests/subjects/SubjectFixtures.h"
@@ -30,8 +31,12 @@ QStringList storeEntries(const QString &root)
 {
     QStringList entries;
     QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        entries << QDir(root).relativeFilePath(it.next());
+    // The folders of the station locks stay; a lock left in one is listed.
+    while (it.hasNext()) {
+        const QString entry = QDir(root).relativeFilePath(it.next());
+        if (it.fileName() != QLatin1String(StationLock::kFolder))
+            entries << entry;
+    }
     entries.sort();
     return entries;
 }
