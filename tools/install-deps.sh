@@ -18,6 +18,7 @@ packages=(
   qttranslations5-l10n
   libqt5x11extras5-dev libxcb-xkb-dev
   openbox xdotool x11-utils
+  openssh-server sshfs
 )
 
 missing=()
