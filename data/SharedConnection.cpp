@@ -49,14 +49,6 @@ bool defend(QSqlDatabase &database)
 
 thread_local QSqlDatabase *threadConnection = nullptr;
 
-// SQLite counts every allocation of every connection under one mutex of the
-// process unless told otherwise before it starts: threads reading files each
-// on its own connection waited on it more than they read. Set before main,
-// ahead of any connection; nothing here asks SQLite for its memory use.
-struct WithoutMemoryCount {
-    WithoutMemoryCount() { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); }
-} withoutMemoryCount;
-
 // The page cache while a blob larger than it is read.
 constexpr int kSmallCacheKiB = 256;
 

@@ -164,6 +164,13 @@ const bool registeredAtStart = (StationLockVfs::makeDefault(), true);
 
 void StationLockVfs::makeDefault()
 {
-    static const bool registered = sqlite3_vfs_register(&stationVfs(), 1) == SQLITE_OK;
+    static const bool registered = [] {
+        // SQLite counts every allocation under one mutex of the process
+        // unless told otherwise before it starts (finding "unix" starts it):
+        // threads reading files each on its own connection waited on it more
+        // than they read. Nothing here asks SQLite for its memory use.
+        sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+        return sqlite3_vfs_register(&stationVfs(), 1) == SQLITE_OK;
+    }();
     Q_UNUSED(registered)
 }

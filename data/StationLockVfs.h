@@ -9,6 +9,7 @@ class StationLockVfs
 {
 public:
     static constexpr const char *kName = "vorkel-station";
-    // Registers the layer as the default once; later calls cost nothing.
+    // Registers the layer as the default once, with SQLite set up for
+    // connections on several threads; later calls cost nothing.
     static void makeDefault();
 };

@@ -15,6 +15,7 @@
 #include <QThread>
 
 #include <atomic>
+#include <sqlite3.h>
 #include <csignal>
 #include <unistd.h>
 
@@ -267,6 +268,8 @@ void TestStationLock::oneProgramNeverWaitsOnItself()
     delete search;
     QVERIFY(loaded);
     QCOMPARE(locksBeside(m_path), QStringList{QFileInfo(m_path).fileName()});
+    // Nor on SQLite's memory count, which only a set-up before it starts turns off.
+    QCOMPARE(sqlite3_memory_used(), sqlite3_int64(0));
 }
 
 // A search's threads take and give back the locks of many files, some the
