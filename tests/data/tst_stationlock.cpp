@@ -269,7 +269,9 @@ void TestStationLock::oneProgramNeverWaitsOnItself()
     QVERIFY(loaded);
     QCOMPARE(locksBeside(m_path), QStringList{QFileInfo(m_path).fileName()});
     // Nor on SQLite's memory count, which only a set-up before it starts turns off.
-    QCOMPARE(sqlite3_memory_used(), sqlite3_int64(0));
+    sqlite3_int64 used = 0, highest = 0;
+    QCOMPARE(sqlite3_status64(SQLITE_STATUS_MEMORY_USED, &used, &highest, 0), SQLITE_OK);
+    QCOMPARE(highest, sqlite3_int64(0));
 }
 
 // A search's threads take and give back the locks of many files, some the
