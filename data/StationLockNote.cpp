@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QList>
 
+#include <cstdio>
+#include <ctime>
 #include <unistd.h>
 
 namespace {
@@ -38,6 +40,21 @@ const StationLockNote &thisProcess()
     return note;
 }
 
+// Qt's ISO form of the time in UTC ("2026-12-13T06:00:00Z"), written
+// without QDateTime::toString, which goes through the locale: a search takes
+// a lock for every file it reads.
+QByteArray isoUtc(const QDateTime &time)
+{
+    const time_t seconds = time_t(time.toSecsSinceEpoch());
+    struct tm parts {};
+    if (!time.isValid() || !::gmtime_r(&seconds, &parts))
+        return QByteArray();
+    char text[32];
+    const int length = std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02dZ", parts.tm_year + 1900,
+                                     parts.tm_mon + 1, parts.tm_mday, parts.tm_hour, parts.tm_min, parts.tm_sec);
+    return QByteArray(text, length);
+}
+
 }  // namespace
 
 StationLockNote StationLockNote::ofThisProcess()
@@ -50,7 +67,7 @@ StationLockNote StationLockNote::ofThisProcess()
 QByteArray StationLockNote::toBytes() const
 {
     return kHost + '=' + host.toUtf8() + '\n' + kPid + '=' + QByteArray::number(pid) + '\n' + kStart + '='
-           + QByteArray::number(start) + '\n' + kTaken + '=' + taken.toString(Qt::ISODate).toLatin1() + '\n'
+           + QByteArray::number(start) + '\n' + kTaken + '=' + isoUtc(taken) + '\n'
            + kRefreshes + '=' + QByteArray::number(refreshes) + '\n';
 }
 
