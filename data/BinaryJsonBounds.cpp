@@ -34,10 +34,10 @@ quint32 word(const QByteArray &bytes, quint32 at)
 }
 
 // The slot holding element i's value; 0 when an object's entry lies outside it.
-quint32 valueAt(const QByteArray &bytes, const Container &container, quint32 tableOffset, bool isObject, quint32 i)
+quint32 valueAt(const QByteArray &bytes, const Container &container, quint32 tableOffset, quint32 i)
 {
     const quint32 slot = container.at + tableOffset + i * kSlot;
-    if (!isObject)
+    if (!container.isObject)
         return slot;
     const quint32 entry = word(bytes, slot);
     return quint64(entry) + kSlot < tableOffset ? container.at + entry : 0;
@@ -61,7 +61,6 @@ bool withinBounds(const QByteArray &bytes)
             return false;
         const quint32 size = word(bytes, container.at);
         const quint32 length = word(bytes, container.at + 4) >> 1;
-        const bool isObject = container.isObject;
         const quint32 tableOffset = word(bytes, container.at + 8);
         if (size > container.maxSize || quint64(tableOffset) + quint64(length) * kSlot > size
             || length > kMaxElements)
@@ -70,7 +69,7 @@ bool withinBounds(const QByteArray &bytes)
         if (valuesLeft < 0)
             return false;
         for (quint32 i = 0; i < length; ++i) {
-            const quint32 slot = valueAt(bytes, container, tableOffset, isObject, i);
+            const quint32 slot = valueAt(bytes, container, tableOffset, i);
             if (slot == 0)
                 return false;
             const quint32 value = word(bytes, slot);

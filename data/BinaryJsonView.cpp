@@ -2,6 +2,7 @@
 
 #include "BinaryJson.h"
 #include "BinaryJsonBounds.h"
+#include "BinaryJsonObject.h"
 
 #include <QtEndian>
 
@@ -9,19 +10,14 @@
 
 namespace {
 
-// Qt's layout (BinaryJsonBounds tells it whole): an 8-byte header, then
-// containers of a 12-byte head (size, length with the object flag, table
-// offset), their contents and a table of one word per element. A value word
-// keeps its type in bits 0-2, the inline flag (a Latin-1 string, a whole
-// number) in bit 3, an object key's Latin-1 flag in bit 4, and from bit 5
-// the inline value or the offset of its bytes from its container.
+// Qt's layout as BinaryJsonObject writes it (BinaryJsonBounds tells it
+// whole), behind an 8-byte header.
 constexpr quint32 kHeader = 8;
-constexpr quint32 kHead = 12;
-constexpr quint32 kWord = 4;
-constexpr quint32 kInlineFlag = 1 << 3;
-constexpr quint32 kLatinKeyFlag = 1 << 4;
-constexpr int kOffsetShift = 5;
-enum Type : quint32 { Null = 0, Bool = 1, Double = 2, String = 3, Array = 4, Object = 5 };
+constexpr quint32 kHead = BinaryJsonObject::kBaseSize;
+constexpr quint32 kWord = BinaryJsonObject::kWordSize;
+constexpr quint32 kInlineFlag = BinaryJsonObject::kInlineFlag;
+constexpr quint32 kLatinKeyFlag = BinaryJsonObject::kLatinKeyFlag;
+constexpr int kOffsetShift = BinaryJsonObject::kOffsetShift;
 
 quint32 typeOf(quint32 word)
 {
@@ -85,9 +81,10 @@ bool BinaryJsonView::validContainer(quint32 at, quint64 room, bool isObject, int
 bool BinaryJsonView::validValue(quint32 value, quint32 containerAt, quint32 tableOffset, int depth) const
 {
     const quint32 type = typeOf(value);
-    if (type == Null || type == Bool || (type == Double && (value & kInlineFlag)))
+    if (type == BinaryJsonObject::Null || type == BinaryJsonObject::Bool
+        || (type == BinaryJsonObject::Double && (value & kInlineFlag)))
         return true;
-    if (type > Object)
+    if (type > BinaryJsonObject::Object)
         return false;
     const quint32 offset = value >> kOffsetShift;
     if (offset < kHead || quint64(offset) + kWord > tableOffset)
@@ -95,12 +92,12 @@ bool BinaryJsonView::validValue(quint32 value, quint32 containerAt, quint32 tabl
     const quint32 at = containerAt + offset;
     Key text;
     switch (type) {
-    case String:
+    case BinaryJsonObject::String:
         return keyAt(at, tableOffset - offset, value & kInlineFlag, text);
-    case Double:
+    case BinaryJsonObject::Double:
         return true;
     default:
-        return validContainer(at, tableOffset - offset, type == Object, depth + 1);
+        return validContainer(at, tableOffset - offset, type == BinaryJsonObject::Object, depth + 1);
     }
 }
 
@@ -145,12 +142,12 @@ bool BinaryJsonView::keyIs(const Key &key, QLatin1String name) const
 
 BinaryJsonView::Value BinaryJsonView::root() const
 {
-    return m_bytes.isEmpty() ? Value() : Value{Object, kHeader};
+    return m_bytes.isEmpty() ? Value() : Value{BinaryJsonObject::Object, kHeader};
 }
 
 BinaryJsonView::Value BinaryJsonView::member(const Value &object, QLatin1String name) const
 {
-    if (typeOf(object.word) != Object)
+    if (typeOf(object.word) != BinaryJsonObject::Object)
         return Value();
     const quint32 length = word(object.at + 4) >> 1;
     const quint32 tableOffset = word(object.at + 8);
@@ -169,7 +166,7 @@ BinaryJsonView::Value BinaryJsonView::member(const Value &object, QLatin1String 
 
 int BinaryJsonView::size(const Value &array) const
 {
-    return typeOf(array.word) == Array ? int(word(array.at + 4) >> 1) : 0;
+    return typeOf(array.word) == BinaryJsonObject::Array ? int(word(array.at + 4) >> 1) : 0;
 }
 
 BinaryJsonView::Value BinaryJsonView::at(const Value &array, int index) const
@@ -182,7 +179,7 @@ BinaryJsonView::Value BinaryJsonView::at(const Value &array, int index) const
 
 QString BinaryJsonView::string(const Value &value) const
 {
-    if (typeOf(value.word) != String)
+    if (typeOf(value.word) != BinaryJsonObject::String)
         return QString();
     const char *at = m_bytes.constData() + value.at;
     if (value.word & kInlineFlag)

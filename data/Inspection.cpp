@@ -86,7 +86,7 @@ StoreResult Inspection::loadWith(const QString &file, const std::function<void(I
 
     InspectionStore store(file, InspectionStore::ExistingFile);
     if (!store.isOpen())
-        return store.refusal().isEmpty() ? store.openFailure() : StoreResult(StoreResult::Refused, store.refusal());
+        return store.whyNotRead();
     m_opened = true;
     more(store);
     return readTests(store);

@@ -145,6 +145,11 @@ StoreResult InspectionStore::openFailure() const
     return {m_busy ? StoreResult::Busy : StoreResult::NotOpen, m_failure};
 }
 
+StoreResult InspectionStore::whyNotRead() const
+{
+    return m_refusal.isEmpty() ? openFailure() : StoreResult(StoreResult::Refused, m_refusal);
+}
+
 StoreResult InspectionStore::outcome(bool done, StoreResult::Code failure) const
 {
     if (done)

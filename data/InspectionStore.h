@@ -59,6 +59,8 @@ public:
     bool isBusy() const { return m_busy; }
     // Why the file did not open: Busy or NotOpen, with its cause.
     StoreResult openFailure() const;
+    // Why a file to be read did not open: Refused for what it holds, else openFailure().
+    StoreResult whyNotRead() const;
     // Ok when done; otherwise Busy when a lock stopped the store, else the
     // failure given; either with the cause the store met.
     StoreResult outcome(bool done, StoreResult::Code failure) const;

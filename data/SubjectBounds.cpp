@@ -29,11 +29,7 @@ SubjectBounds::Excess SubjectBounds::count(const QJsonObject &structure)
 
 bool SubjectBounds::admit(int questions, int nullQuestions, int planEntries)
 {
-    Extent extent;
-    extent.questions = questions;
-    extent.nullQuestions = nullQuestions;
-    extent.entries = planEntries;
-    return count(extent) == Excess::None;
+    return count(Extent{questions, nullQuestions, planEntries}) == Excess::None;
 }
 
 SubjectBounds::Excess SubjectBounds::count(const Extent &extent)

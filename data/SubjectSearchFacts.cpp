@@ -33,7 +33,7 @@ StoreResult SubjectSearchFacts::read(const QString &file, Parts parts, SubjectSe
 {
     InspectionStore store(file, InspectionStore::ExistingFile);
     if (!store.isOpen())
-        return store.refusal().isEmpty() ? store.openFailure() : StoreResult(StoreResult::Refused, store.refusal());
+        return store.whyNotRead();
     bool intact = true;
     if (parts & Questionnaire) {
         // The questionnaire is one row, whatever its owner.

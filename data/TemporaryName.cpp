@@ -1,6 +1,7 @@
 #include "TemporaryName.h"
 
-#include <QFile>
+#include "StationLockNote.h"
+
 #include <QStringList>
 
 #include <cerrno>
@@ -20,26 +21,13 @@ QByteArray hostName()
     return QByteArray(name);
 }
 
-// The process's start in clock ticks after boot; 0 where it cannot be read.
-quint64 startOf(const QString &process)
-{
-    QFile status(QStringLiteral("/proc/%1/stat").arg(process));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    const QByteArray line = status.readAll();
-    // The command's name in parentheses may hold blanks and parentheses of its own.
-    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-    // The fields after the name start with the third; the start is the 22nd.
-    return fields.size() > 19 ? fields.at(19).toULongLong() : 0;
-}
-
 }  // namespace
 
 QString TemporaryName::ownerMark()
 {
     // Read anew each time: a child process of a test writes under its own.
     return encodedHost(hostName()) + QLatin1Char('-') + QString::number(::getpid()) + QLatin1Char('-')
-           + QString::number(startOf(QStringLiteral("self")));
+           + QString::number(StationLockNote::startOf(::getpid()));
 }
 
 QString TemporaryName::ownerPattern()
@@ -57,7 +45,7 @@ TemporaryName::Leftover TemporaryName::leftoverOf(const QString &mark)
     if (::kill(process, 0) != 0 && errno == ESRCH)
         return Leftover::Remove;
     // The process id is in use: by the writer still, unless it started at another time.
-    const quint64 started = startOf(QString::number(process));
+    const quint64 started = StationLockNote::startOf(process);
     const quint64 written = parts.at(2).toULongLong();
     return started != 0 && written != 0 && started != written ? Leftover::Remove : Leftover::Keep;
 }

@@ -163,8 +163,11 @@ private:
     // Applies a change of a test's points and saves it; a refusal is settled
     // with the examiner (SaveRefusal): retried, or dropped and the points
     // shown as the file holds them. Either way the tree shows the points as
-    // they now stand. True when the change stays.
-    bool changeScores(Inspection::_Test *test, const std::function<void(Inspection::_Test &)> &change);
+    // they now stand, unless the caller rebuilds it itself. True when the
+    // change stays.
+    enum class TreeRefresh { Now, ByCaller };
+    bool changeScores(Inspection::_Test *test, const std::function<void(Inspection::_Test &)> &change,
+                      TreeRefresh refresh = TreeRefresh::Now);
     StoreResult saveScoresOf(const QUuid &id);
     // What a refusal names as not saved.
     QString scoresOf(const QUuid &id) const;

@@ -48,7 +48,8 @@ Inspection::_Test *InspectionAnalysisBallFancy::menuTest() const
 }
 
 bool InspectionAnalysisBallFancy::changeScores(Inspection::_Test *test,
-                                                const std::function<void(Inspection::_Test &)> &change)
+                                                const std::function<void(Inspection::_Test &)> &change,
+                                                TreeRefresh refresh)
 {
     if (!m_inspection || !test)
         return false;
@@ -65,7 +66,8 @@ bool InspectionAnalysisBallFancy::changeScores(Inspection::_Test *test,
     if (stored)
         showStoredScores(*stored, before, last);
     // The sums follow every score at once, not only the next Space.
-    updateTree();
+    if (refresh == TreeRefresh::Now)
+        updateTree();
     if (dropped)
         fillImageLists();
     return !dropped;
@@ -148,7 +150,7 @@ void InspectionAnalysisBallFancy::onClearTest()
     Inspection::_Test *test = m_inspection ? m_inspection->testWithId(id) : nullptr;
     if (!test || !ReadRefusal::readRecording(this, *m_inspection, *test))
         return;
-    changeScores(test, [this](Inspection::_Test &t) { activeScale(t).clear(); });
+    changeScores(test, [this](Inspection::_Test &t) { activeScale(t).clear(); }, TreeRefresh::ByCaller);
     updateTitle();
     fillImageLists();
 }
@@ -164,11 +166,14 @@ void InspectionAnalysisBallFancy::onClearAll()
     // The first refusal ends the run: what follows would be refused the same way.
     forEachRecordedTest(*m_inspection, [this](Inspection::_Test &test) {
         return ReadRefusal::readRecording(this, *m_inspection, test)
-               && changeScores(&test, [](Inspection::_Test &t) {
-                   t.valuationBall_012.clear();
-                   t.valuationBall_101.clear();
-                   t.valuationBall_3210123.clear();
-               });
+               && changeScores(
+                   &test,
+                   [](Inspection::_Test &t) {
+                       t.valuationBall_012.clear();
+                       t.valuationBall_101.clear();
+                       t.valuationBall_3210123.clear();
+                   },
+                   TreeRefresh::ByCaller);
     });
     updateTitle();
     fillImageLists();
