@@ -85,13 +85,16 @@ bool isSearchFolderInside(const QString &folder, const QString &root)
 
 QStringList subjectFilesBelow(const QString &folder)
 {
-    const QDir top(folder);
+    // Listed on the window's thread before the search starts: the part below
+    // the folder is cut off the path, not worked out anew for every file.
+    const QString top = QDir::cleanPath(folder);
+    const int below = top.endsWith(QLatin1Char('/')) ? top.size() : top.size() + 1;
     QStringList files;
-    QDirIterator found(folder, {QStringLiteral("*.qmz")}, QDir::Files, QDirIterator::Subdirectories);
+    QDirIterator found(top, {QStringLiteral("*.qmz")}, QDir::Files, QDirIterator::Subdirectories);
     while (found.hasNext()) {
         const QString file = found.next();
-        if (!top.relativeFilePath(file).startsWith(QLatin1Char('.'))
-            && !top.relativeFilePath(file).contains(QLatin1String("/.")))
+        const QStringRef relative = file.midRef(below);
+        if (!relative.startsWith(QLatin1Char('.')) && !relative.contains(QLatin1String("/.")))
             files << file;
     }
     files.sort();
