@@ -95,13 +95,13 @@ DatabaseSchema::DatabaseSchema(const QStringList &createStatements)
         if (scratch.open()) {
             for (const QString &statement : createStatements)
                 QSqlQuery(scratch).exec(statement);
-            readObjects(scratch, m_objects);
+            readObjects(scratch, m_objects, m_takenApart);
         }
     }
     QSqlDatabase::removeDatabase(scratchConnection);
 }
 
-bool DatabaseSchema::readObjects(const QSqlDatabase &database, Objects &objects)
+bool DatabaseSchema::readObjects(const QSqlDatabase &database, Objects &objects, QHash<QString, QString> &takenApart)
 {
     QSqlQuery query(database);
     query.setForwardOnly(true);
@@ -113,8 +113,13 @@ bool DatabaseSchema::readObjects(const QSqlDatabase &database, Objects &objects)
         // The statement that made the object; an index SQLite made itself has
         // none and is told by its table.
         const QVariant sql = query.value(3);
-        objects.insert(type + QLatin1Char(' ') + name,
-                       sql.isNull() ? query.value(2).toString() : normalised(sql.toString()));
+        QString compared = query.value(2).toString();
+        if (!sql.isNull()) {
+            const QString statement = sql.toString();
+            auto known = takenApart.constFind(statement);
+            compared = known != takenApart.cend() ? known.value() : *takenApart.insert(statement, normalised(statement));
+        }
+        objects.insert(type + QLatin1Char(' ') + name, compared);
     }
     // A damaged page may end the walk early: SQLite itself read the whole
     // schema to run the query at all, so what it holds was seen by then.
@@ -124,7 +129,9 @@ bool DatabaseSchema::readObjects(const QSqlDatabase &database, Objects &objects)
 bool DatabaseSchema::differences(const QSqlDatabase &database, QMap<QString, bool> &differing) const
 {
     Objects found;
-    if (!readObjects(database, found))
+    // A copy: only a file written elsewhere, with statements of its own, adds to it.
+    QHash<QString, QString> takenApart = m_takenApart;
+    if (!readObjects(database, found, takenApart))
         return false;
     for (auto it = found.cbegin(); it != found.cend(); ++it) {
         const auto expected = m_objects.constFind(it.key());

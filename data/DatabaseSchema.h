@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QMap>
 #include <QSqlDatabase>
 #include <QString>
@@ -27,8 +28,12 @@ public:
 private:
     // "type name" of each schema object, with what must match of it.
     using Objects = QMap<QString, QString>;
-    static bool readObjects(const QSqlDatabase &database, Objects &objects);
+    // takenApart: statements already taken apart for comparing, and those taken apart now.
+    static bool readObjects(const QSqlDatabase &database, Objects &objects, QHash<QString, QString> &takenApart);
     // Of the objects read, those that differ: true for an extra one.
     bool differences(const QSqlDatabase &database, QMap<QString, bool> &differing) const;
     Objects m_objects;
+    // The schema's own statements as SQLite keeps them: a file this program
+    // made holds them word for word, so they are never taken apart again.
+    QHash<QString, QString> m_takenApart;
 };

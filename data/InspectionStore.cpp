@@ -106,7 +106,7 @@ InspectionStore::InspectionStore(const QString &path, Access access)
         m_failure = m_refusal;
         return;
     }
-    if (path.isEmpty() || (access == ExistingFile && !isReadable(path, m_failure)))
+    if (path.isEmpty() || (access != CreateFile && !isReadable(path, m_failure)))
         return;
     const bool mayCreate = access == CreateFile;
     if (!SharedConnection::openFile(path, QStringLiteral("inspection"),
@@ -117,6 +117,10 @@ InspectionStore::InspectionStore(const QString &path, Access access)
             m_failure = tr("файла нет");
         return;
     }
+    // Deferred: the probe takes the shared lock, and the reads that follow
+    // keep it rather than taking and checking it anew each time.
+    if (access == ReadOnlyFile)
+        QSqlQuery(SharedConnection::database()).exec(QStringLiteral("BEGIN"));
     // The schema is read under a shared lock; a file another program holds
     // would otherwise pass as one with no schema to refuse.
     QSqlQuery probe(SharedConnection::database());

@@ -28,6 +28,9 @@ public:
     enum Access {
         ExistingFile,  // the file must exist and be readable; nothing is created
         CreateFile,    // the file is created when missing
+        // As ExistingFile, to read only: every read sees the file as it was
+        // at the first, under one shared lock held until the store ends.
+        ReadOnlyFile,
     };
 
     struct Row {

@@ -4,6 +4,30 @@ namespace {
 
 const QString kFormat = QStringLiteral("yyyy-MM-dd hh:mm:ss");
 
+bool hasPlainShape(const QString &text)
+{
+    static const QString shape = QStringLiteral("0000-00-00 00:00:00");
+    bool plain = text.size() == shape.size();
+    for (int i = 0; plain && i < text.size(); ++i)
+        plain = shape[i] == QLatin1Char('0') ? text[i].isDigit() && text[i].unicode() < 128 : text[i] == shape[i];
+    return plain;
+}
+
+int numberAt(const QString &text, int at, int length)
+{
+    return text.midRef(at, length).toInt();
+}
+
+// The date and time of text of the plain shape; false for any other text.
+bool plainParts(const QString &text, QDate &date, QTime &time)
+{
+    if (!hasPlainShape(text))
+        return false;
+    date = QDate(numberAt(text, 0, 4), numberAt(text, 5, 2), numberAt(text, 8, 2));
+    time = QTime(numberAt(text, 11, 2), numberAt(text, 14, 2), numberAt(text, 17, 2));
+    return date.isValid() && time.isValid();
+}
+
 }  // namespace
 
 namespace RecordingTime {
@@ -19,19 +43,23 @@ QString text(const QDateTime &time)
 // parser as before.
 QDateTime fromText(const QString &text)
 {
-    static const QString shape = QStringLiteral("0000-00-00 00:00:00");
-    bool plain = text.size() == shape.size();
-    for (int i = 0; plain && i < text.size(); ++i)
-        plain = shape[i] == QLatin1Char('0') ? text[i].isDigit() && text[i].unicode() < 128 : text[i] == shape[i];
-    if (plain) {
-        const auto number = [&text](int at, int length) { return text.midRef(at, length).toInt(); };
-        const QDate date(number(0, 4), number(5, 2), number(8, 2));
-        const QTime time(number(11, 2), number(14, 2), number(17, 2));
+    QDate date;
+    QTime time;
+    if (plainParts(text, date, time)) {
         const QDateTime dateTime(date, time);
-        if (date.isValid() && time.isValid() && dateTime.time() == time)
+        if (dateTime.time() == time)
             return dateTime;
     }
     return QDateTime::fromString(text, kFormat);
+}
+
+// Without a local time: making one takes the C library's time-zone lock,
+// which threads reading many files at once queued on.
+QDate dayOf(const QString &text)
+{
+    QDate date;
+    QTime time;
+    return plainParts(text, date, time) ? date : fromText(text).date();
 }
 
 }  // namespace RecordingTime

@@ -10,5 +10,7 @@ namespace RecordingTime {
 QString text(const QDateTime &time);
 // Invalid when the text holds no time.
 QDateTime fromText(const QString &text);
+// The day of the time the text holds; invalid when it holds none.
+QDate dayOf(const QString &text);
 
 }  // namespace RecordingTime

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QLoggingCategory>
 
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -16,6 +17,7 @@
 #include <fcntl.h>
 #include <map>
 #include <mutex>
+#include <shared_mutex>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -35,8 +37,8 @@ using Clock = std::chrono::steady_clock;
 std::atomic<long long> staleMs{30000};
 // A lock file is a few short lines; anything longer is read no further.
 constexpr int kLongestNote = 4096;
-// Other holders' locks watched for staleness at once; more start afresh.
-constexpr size_t kRememberedLocks = 4096;
+// Other holders' locks watched for staleness at once, in each shard; more start afresh.
+constexpr size_t kRememberedLocks = 64;
 // Gone, dead or stale locks taken away before the file is left as busy.
 constexpr int kAttempts = 4;
 
@@ -60,14 +62,26 @@ struct SeenLock {
 
 QString tr(const char *text) { return QCoreApplication::translate("StationLock", text); }
 
+// Part of the locks this process holds: files whose names hash alike share
+// one, so threads opening different files seldom wait on each other.
+struct Shard {
+    // Guards held and seen; files are made and removed outside it.
+    std::mutex mutex;
+    std::condition_variable settled;
+    std::map<QByteArray, HeldLock> held;
+    std::map<QByteArray, SeenLock> seen;
+};
+
 // The locks this process holds, and a thread that rewrites them while held.
 class Registry
 {
 public:
+    Registry() : refresher([this] { refreshWhileHeld(); }) {}
+
     ~Registry()
     {
         {
-            const std::lock_guard<std::mutex> guard(mutex);
+            const std::lock_guard<std::mutex> guard(refresherMutex);
             stopping = true;
         }
         wake.notify_all();
@@ -75,29 +89,20 @@ public:
             refresher.join();
     }
 
+    Shard &shardOf(const QByteArray &key) { return shards[qHash(key) % shards.size()]; }
+
     // A new stale time takes effect at once, not after the old period.
     void wakeRefresher() { wake.notify_all(); }
-
-    void startRefresher()
-    {
-        if (!refresher.joinable())
-            refresher = std::thread([this] { refreshWhileHeld(); });
-    }
-
-    // Guards held; files are made and removed outside it, so threads on
-    // different files never wait on each other.
-    std::mutex mutex;
-    std::condition_variable settled;
-    std::map<QByteArray, HeldLock> held;
-    std::mutex seenMutex;
-    std::map<QByteArray, SeenLock> seen;
 
 private:
     void refreshWhileHeld();
 
+    std::array<Shard, 64> shards;
+    std::mutex refresherMutex;
     std::condition_variable wake;
-    std::thread refresher;
     bool stopping = false;
+    // Last: it starts once everything it reads is there.
+    std::thread refresher;
 };
 
 Registry &registry()
@@ -112,22 +117,25 @@ bool writeWhole(int descriptor, const QByteArray &bytes)
            && ::ftruncate(descriptor, bytes.size()) == 0;
 }
 
-// The writes run outside the lock of the table, on copies of the
-// descriptors: a share that hangs stalls no open of this program.
+// The writes run outside the shards' locks, on copies of the descriptors:
+// a share that hangs stalls no open of this program.
 void Registry::refreshWhileHeld()
 {
-    std::unique_lock<std::mutex> guard(mutex);
+    std::unique_lock<std::mutex> guard(refresherMutex);
     while (!stopping) {
         wake.wait_for(guard, std::chrono::milliseconds(staleMs.load()) / 4);
-        std::vector<std::pair<int, QByteArray>> refreshed;
-        for (auto &entry : held) {
-            HeldLock &lock = entry.second;
-            if (lock.settling)
-                continue;
-            ++lock.note.refreshes;
-            refreshed.emplace_back(::fcntl(lock.descriptor, F_DUPFD_CLOEXEC, 0), lock.note.toBytes());
-        }
         guard.unlock();
+        std::vector<std::pair<int, QByteArray>> refreshed;
+        for (Shard &shard : shards) {
+            const std::lock_guard<std::mutex> shardGuard(shard.mutex);
+            for (auto &entry : shard.held) {
+                HeldLock &lock = entry.second;
+                if (lock.settling)
+                    continue;
+                ++lock.note.refreshes;
+                refreshed.emplace_back(::fcntl(lock.descriptor, F_DUPFD_CLOEXEC, 0), lock.note.toBytes());
+            }
+        }
         for (const auto &lock : refreshed) {
             if (lock.first < 0 || !writeWhole(lock.first, lock.second))
                 qCWarning(lcStationLock) << "a held lock could not be refreshed:" << strerror(errno);
@@ -143,18 +151,21 @@ void Registry::refreshWhileHeld()
 // thousands of files in a few folders.
 QByteArray canonical(const QByteArray &path)
 {
-    static std::mutex mutex;
+    static std::shared_mutex mutex;
     static std::map<QByteArray, QByteArray> resolvedFolders;
     constexpr size_t kRememberedFolders = 1024;
     const int slash = path.lastIndexOf('/');
     const QByteArray folder = slash > 0 ? path.left(slash) : QByteArrayLiteral("/");
-    const std::lock_guard<std::mutex> guard(mutex);
-    auto known = resolvedFolders.find(folder);
-    if (known != resolvedFolders.end())
-        return known->second + path.mid(slash);
+    {
+        const std::shared_lock<std::shared_mutex> reading(mutex);
+        auto known = resolvedFolders.find(folder);
+        if (known != resolvedFolders.end())
+            return known->second + path.mid(slash);
+    }
     char resolved[PATH_MAX];
     if (!::realpath(folder.constData(), resolved))
         return path;
+    const std::lock_guard<std::shared_mutex> writing(mutex);
     if (resolvedFolders.size() >= kRememberedFolders)
         resolvedFolders.clear();
     resolvedFolders[folder] = resolved;
@@ -166,6 +177,20 @@ QByteArray lockFolderOf(const QByteArray &file)
     return file.left(file.lastIndexOf('/') + 1) + StationLock::kFolder;
 }
 
+// Locks spread over this many folders: making and removing files in one
+// folder waits on the folder, and a search takes a lock per file it reads.
+constexpr quint32 kSpreadFolders = 16;
+
+// Which of them holds a lock: the same on every station (FNV-1a of the name's
+// bytes, never Qt's hash, which may differ by processor).
+quint32 spreadFolderOf(const QByteArray &name)
+{
+    quint32 hash = 2166136261u;
+    for (const char c : name)
+        hash = (hash ^ quint8(c)) * 16777619u;
+    return hash % kSpreadFolders;
+}
+
 // The file's own name, as long as it, but never hidden: a hidden name could
 // look like a temporary file the start removes. Subject files are never
 // hidden, so the changed first letter meets no other subject's lock.
@@ -174,7 +199,12 @@ QByteArray lockPathOf(const QByteArray &file)
     QByteArray name = file.mid(file.lastIndexOf('/') + 1);
     if (name.startsWith('.'))
         name[0] = ',';
-    return lockFolderOf(file) + '/' + name;
+    return lockFolderOf(file) + '/' + QByteArray::number(spreadFolderOf(name)) + '/' + name;
+}
+
+QByteArray folderOf(const QByteArray &path)
+{
+    return path.left(path.lastIndexOf('/'));
 }
 
 // False when there is no lock to read.
@@ -231,10 +261,10 @@ Making makeLock(const QByteArray &lockPath, HeldLock &lock)
 }
 
 // Unchanged for longer than the stale time since this process first saw it so.
-bool isStale(Registry &locks, const QByteArray &lockPath, const QByteArray &bytes)
+bool isStale(Shard &locks, const QByteArray &lockPath, const QByteArray &bytes)
 {
     const Clock::time_point now = Clock::now();
-    const std::lock_guard<std::mutex> guard(locks.seenMutex);
+    const std::lock_guard<std::mutex> guard(locks.mutex);
     auto seen = locks.seen.find(lockPath);
     if (seen == locks.seen.end() || seen->second.bytes != bytes) {
         if (locks.seen.size() >= kRememberedLocks)
@@ -250,7 +280,7 @@ bool isStale(Registry &locks, const QByteArray &lockPath, const QByteArray &byte
 bool takeAway(const QByteArray &lockPath, const QByteArray &judged, const char *why)
 {
     static std::atomic<int> asides{0};
-    const QByteArray aside = lockPath.left(lockPath.lastIndexOf('/')) + "/.aside." + QByteArray::number(::getpid())
+    const QByteArray aside = folderOf(lockPath) + "/.aside." + QByteArray::number(::getpid())
                              + '.' + QByteArray::number(++asides);
     if (::rename(lockPath.constData(), aside.constData()) != 0)
         return errno == ENOENT;
@@ -266,7 +296,7 @@ bool takeAway(const QByteArray &lockPath, const QByteArray &judged, const char *
 
 // Whether the lock that is there is to be taken away: left by a dead
 // process of this host or by this process, or unchanged for too long.
-const char *leftBehind(Registry &locks, const QByteArray &lockPath, const QByteArray &bytes)
+const char *leftBehind(Shard &locks, const QByteArray &lockPath, const QByteArray &bytes)
 {
     const StationLockNote note = StationLockNote::fromBytes(bytes);
     if (note.isThisProcess())
@@ -278,13 +308,13 @@ const char *leftBehind(Registry &locks, const QByteArray &lockPath, const QByteA
     return nullptr;
 }
 
-void forget(Registry &locks, const QByteArray &lockPath)
+void forget(Shard &locks, const QByteArray &lockPath)
 {
-    const std::lock_guard<std::mutex> guard(locks.seenMutex);
+    const std::lock_guard<std::mutex> guard(locks.mutex);
     locks.seen.erase(lockPath);
 }
 
-StationLock::Outcome take(Registry &locks, const QByteArray &key, HeldLock &lock)
+StationLock::Outcome take(Shard &locks, const QByteArray &key, HeldLock &lock)
 {
     const QByteArray lockPath = lockPathOf(key);
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
@@ -293,8 +323,10 @@ StationLock::Outcome take(Registry &locks, const QByteArray &key, HeldLock &lock
             forget(locks, lockPath);
             return StationLock::Outcome::Held;
         case Making::NoFolder:
-            if (::mkdir(lockFolderOf(key).constData(), 0777) != 0 && errno != EEXIST)
-                return takesNoFile(errno) ? StationLock::Outcome::Unlocked : StationLock::Outcome::Failed;
+            for (const QByteArray &folder : {lockFolderOf(key), folderOf(lockPath)}) {
+                if (::mkdir(folder.constData(), 0777) != 0 && errno != EEXIST)
+                    return takesNoFile(errno) ? StationLock::Outcome::Unlocked : StationLock::Outcome::Failed;
+            }
             break;
         case Making::Refused:
             return StationLock::Outcome::Unlocked;
@@ -343,8 +375,8 @@ StationLock::~StationLock()
 
 StationLock::Outcome StationLock::acquire(const QByteArray &path)
 {
-    Registry &locks = registry();
     const QByteArray key = canonical(path);
+    Shard &locks = registry().shardOf(key);
     std::unique_lock<std::mutex> guard(locks.mutex);
     for (auto held = locks.held.find(key); held != locks.held.end(); held = locks.held.find(key)) {
         if (!held->second.settling) {
@@ -361,7 +393,6 @@ StationLock::Outcome StationLock::acquire(const QByteArray &path)
     if (outcome == Outcome::Held) {
         lock.count = 1;
         locks.held[key] = lock;
-        locks.startRefresher();
     } else {
         locks.held.erase(key);
     }
@@ -371,8 +402,8 @@ StationLock::Outcome StationLock::acquire(const QByteArray &path)
 
 void StationLock::release(const QByteArray &path)
 {
-    Registry &locks = registry();
     const QByteArray key = canonical(path);
+    Shard &locks = registry().shardOf(key);
     std::unique_lock<std::mutex> guard(locks.mutex);
     auto held = locks.held.find(key);
     if (held == locks.held.end() || held->second.settling || --held->second.count > 0)
@@ -386,11 +417,16 @@ void StationLock::release(const QByteArray &path)
     locks.settled.notify_all();
 }
 
+QString StationLock::lockFileOf(const QString &path)
+{
+    return QFile::decodeName(lockPathOf(canonical(QFile::encodeName(QFileInfo(path).absoluteFilePath()))));
+}
+
 StationLock::Holder StationLock::holderOf(const QString &path)
 {
     Holder holder;
     QByteArray bytes;
-    if (!readLock(lockPathOf(canonical(QFile::encodeName(QFileInfo(path).absoluteFilePath()))), bytes))
+    if (!readLock(QFile::encodeName(lockFileOf(path)), bytes))
         return holder;
     const StationLockNote note = StationLockNote::fromBytes(bytes);
     if (note.isThisProcess())

@@ -6,10 +6,10 @@
 #include <chrono>
 
 // A lock on a shared file that every station sees, also on a share that
-// keeps no POSIX lock across its mounts: a small file made atomically in a
-// hidden folder beside the file (kFolder), under the file's name (a leading
-// dot made a comma), naming its host, process and the time it was taken,
-// and rewritten by a thread of ours while held. One lock per file per
+// keeps no POSIX lock across its mounts: a small file made atomically in one
+// of the folders of a hidden folder beside the file (kFolder), under the
+// file's name (a leading dot made a comma), naming its host, process and
+// the time it was taken, and rewritten by a thread of ours while held. One lock per file per
 // process, counted and shared by every connection and thread of the program,
 // so the program never waits on itself. Every open of an SQLite file takes
 // it through the default VFS (StationLockVfs); the roads that change a
@@ -45,6 +45,9 @@ public:
     // its local encoding); release only after Held.
     static Outcome acquire(const QByteArray &path);
     static void release(const QByteArray &path);
+
+    // Where the lock on the file at path lies when taken.
+    static QString lockFileOf(const QString &path);
 
     // Who holds the lock on the file at path, as its lock file tells; an
     // empty host when no other process holds one or it names none.

@@ -3,8 +3,6 @@
 #include <QFile>
 #include <QList>
 
-#include <cstdio>
-#include <ctime>
 #include <unistd.h>
 
 namespace {
@@ -40,19 +38,39 @@ const StationLockNote &thisProcess()
     return note;
 }
 
-// Qt's ISO form of the time in UTC ("2026-12-13T06:00:00Z"), written
-// without QDateTime::toString, which goes through the locale: a search takes
-// a lock for every file it reads.
+// Digits of value, width of them, zero-padded, at text.
+char *putDigits(char *text, int value, int width)
+{
+    for (int at = width - 1; at >= 0; --at, value /= 10)
+        text[at] = char('0' + value % 10);
+    return text + width;
+}
+
+// Qt's ISO form of the time in UTC ("2026-12-13T06:00:00Z"), written by hand:
+// QDateTime::toString goes through the locale and the C library's time
+// functions through its time-zone lock, and a search takes a lock for every
+// file it reads.
 QByteArray isoUtc(const QDateTime &time)
 {
-    const time_t seconds = time_t(time.toSecsSinceEpoch());
-    struct tm parts {};
-    if (!time.isValid() || !::gmtime_r(&seconds, &parts))
+    const QDateTime utc = time.toUTC();
+    const QDate day = utc.date();
+    const QTime clock = utc.time();
+    if (!time.isValid() || day.year() < 1 || day.year() > 9999)
         return QByteArray();
-    char text[32];
-    const int length = std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02dZ", parts.tm_year + 1900,
-                                     parts.tm_mon + 1, parts.tm_mday, parts.tm_hour, parts.tm_min, parts.tm_sec);
-    return QByteArray(text, length);
+    char text[20];
+    char *at = putDigits(text, day.year(), 4);
+    *at++ = '-';
+    at = putDigits(at, day.month(), 2);
+    *at++ = '-';
+    at = putDigits(at, day.day(), 2);
+    *at++ = 'T';
+    at = putDigits(at, clock.hour(), 2);
+    *at++ = ':';
+    at = putDigits(at, clock.minute(), 2);
+    *at++ = ':';
+    at = putDigits(at, clock.second(), 2);
+    *at++ = 'Z';
+    return QByteArray(text, int(at - text));
 }
 
 }  // namespace
@@ -66,9 +84,17 @@ StationLockNote StationLockNote::ofThisProcess()
 
 QByteArray StationLockNote::toBytes() const
 {
-    return kHost + '=' + host.toUtf8() + '\n' + kPid + '=' + QByteArray::number(pid) + '\n' + kStart + '='
-           + QByteArray::number(start) + '\n' + kTaken + '=' + isoUtc(taken) + '\n'
-           + kRefreshes + '=' + QByteArray::number(refreshes) + '\n';
+    QByteArray bytes;
+    bytes.reserve(128 + host.size() * 3);
+    const auto line = [&bytes](const QByteArray &key, const QByteArray &value) {
+        bytes.append(key).append('=').append(value).append('\n');
+    };
+    line(kHost, host.toUtf8());
+    line(kPid, QByteArray::number(pid));
+    line(kStart, QByteArray::number(start));
+    line(kTaken, isoUtc(taken));
+    line(kRefreshes, QByteArray::number(refreshes));
+    return bytes;
 }
 
 StationLockNote StationLockNote::fromBytes(const QByteArray &bytes)

@@ -31,7 +31,7 @@ void appendQuestionTexts(const View &view, const View::Value &questions, QString
 
 StoreResult SubjectSearchFacts::read(const QString &file, Parts parts, SubjectSearchFacts &facts)
 {
-    InspectionStore store(file, InspectionStore::ExistingFile);
+    InspectionStore store(file, InspectionStore::ReadOnlyFile);
     if (!store.isOpen())
         return store.whyNotRead();
     bool intact = true;
@@ -77,7 +77,7 @@ StoreResult SubjectSearchFacts::read(const QString &file, Parts parts, SubjectSe
         }
         if (recorded.contains(row.testId)) {
             const QString time = view.string(view.member(structure, QLatin1String("DateTimeRecorded")));
-            const QDate day = RecordingTime::fromText(time).date();
+            const QDate day = RecordingTime::dayOf(time);
             if (day.isValid())
                 facts.recordingDays << day;
         }

@@ -6,6 +6,7 @@
 #include "data/SaveRefusal.h"
 #include "data/StationLock.h"
 #include "data/StationLockNote.h"
+#include "data/SubjectSearchFacts.h"
 #include "tests/support/AnotherProgram.h"
 
 #include <QDir>
@@ -22,7 +23,7 @@
 namespace {
 
 enum class Holder { OtherHost, LiveHere, DeadHere, ReusedPidHere, Empty };
-enum class Operation { Load, Save, BlobRead, IntegrityCheck, FileLock };
+enum class Operation { Load, Save, BlobRead, IntegrityCheck, FileLock, SearchRead };
 enum class Kill { HoldingTheLock, MidCommit };
 
 }  // namespace
@@ -55,9 +56,7 @@ QByteArray lockOf(Holder holder)
 
 QString lockPathOf(const QString &file)
 {
-    const QFileInfo info(file);
-    return info.absolutePath() + QLatin1Char('/') + QLatin1String(StationLock::kFolder) + QLatin1Char('/')
-           + info.fileName();
+    return StationLock::lockFileOf(file);
 }
 
 void putLock(const QString &file, const QByteArray &bytes)
@@ -87,6 +86,13 @@ bool run(Operation operation, const QString &path)
         return SharedConnection::integrityProblem(path, QStringLiteral("check")).isEmpty();
     case Operation::FileLock:
         return DatabaseFileLock(path).isHeld();
+    case Operation::SearchRead: {
+        SubjectSearchFacts facts;
+        return SubjectSearchFacts::read(path, SubjectSearchFacts::Questionnaire | SubjectSearchFacts::RecordingDays,
+                                        facts)
+                   == StoreResult::Ok
+               && facts.recordingDays.size() == 1;
+    }
     }
     return false;
 }
@@ -144,7 +150,7 @@ private slots:
     void oneProgramNeverWaitsOnItself();
     void threadsTakingLocksAtOnceLeaveNone();
     void aHeldLockIsRefreshed();
-    void aHiddenFilesLockIsNotHidden();
+    void aLockLiesWhereEveryStationLooks();
     void aKilledHolderLeavesTheFileWhole_data();
     void aKilledHolderLeavesTheFileWhole();
 
@@ -238,6 +244,7 @@ void TestStationLock::noLockOutlivesAnOperation_data()
     QTest::newRow("blob read") << Operation::BlobRead;
     QTest::newRow("integrity check") << Operation::IntegrityCheck;
     QTest::newRow("file lock") << Operation::FileLock;
+    QTest::newRow("search read") << Operation::SearchRead;
 }
 
 void TestStationLock::noLockOutlivesAnOperation()
@@ -313,12 +320,16 @@ void TestStationLock::aHeldLockIsRefreshed()
 }
 
 // A hidden lock could look like a temporary file the start removes.
-void TestStationLock::aHiddenFilesLockIsNotHidden()
+void TestStationLock::aLockLiesWhereEveryStationLooks()
 {
     const QString temporary = m_folder.filePath(QStringLiteral(".Иванов.qmz~vorkel.AbCdEf"));
     const StationLock held(temporary);
     QCOMPARE(held.outcome(), StationLock::Outcome::Held);
     QCOMPARE(locksBeside(temporary), QStringList{QStringLiteral(",Иванов.qmz~vorkel.AbCdEf")});
+    // Every station looks in the same one of the lock folders, whatever its processor.
+    const QString locks = QFileInfo(m_folder.path()).canonicalFilePath() + "/" + StationLock::kFolder;
+    QCOMPARE(lockPathOf(temporary), locks + "/12/,Иванов.qmz~vorkel.AbCdEf");
+    QCOMPARE(lockPathOf(m_path), locks + "/14/Иванов.qmz");
 }
 
 void TestStationLock::aKilledHolderLeavesTheFileWhole_data()

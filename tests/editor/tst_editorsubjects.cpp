@@ -34,7 +34,7 @@ QStringList storeEntries(const QString &root)
     // The folders of the station locks stay; a lock left in one is listed.
     while (it.hasNext()) {
         const QString entry = QDir(root).relativeFilePath(it.next());
-        if (it.fileName() != QLatin1String(StationLock::kFolder))
+        if (!it.fileInfo().isDir() || !entry.contains(QLatin1String(StationLock::kFolder)))
             entries << entry;
     }
     entries.sort();

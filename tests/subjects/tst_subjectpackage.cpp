@@ -605,11 +605,12 @@ void TestSubjectPackage::subjectExpandingPastTheBoundsIsRefusedUnwritten()
     const auto read = SubjectPackage::importPackage(out + "/p.dqmz", target, always);
     QVERIFY2(read.stop.contains("больше тех, что создаёт программа"), qPrintable(read.stop));
     QVERIFY(read.imported.isEmpty());
-    // The folder of the station locks stays, empty.
+    // The folder of the station locks stays, with no lock in it.
     QCOMPARE(QDir(target).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList{StationLock::kFolder});
-    QCOMPARE(QDir(target + "/" + StationLock::kFolder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-             QStringList());
+    QVERIFY(!QDirIterator(target + "/" + StationLock::kFolder, QDir::Files | QDir::Hidden,
+                          QDirIterator::Subdirectories)
+                 .hasNext());
     QVERIFY2(memory.growthBytes() < 320 << 20, qPrintable(QString::number(memory.growthBytes() >> 20)));
 }
 

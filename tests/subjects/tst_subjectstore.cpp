@@ -217,7 +217,7 @@ void TestSubjectStore::aSubjectAnotherStationHoldsStays()
 {
     QFETCH(bool, trash);
     const QStringList ivan = makeRecordedSubject(store + "/Иван.qmz", {"Тест1"}, {"01022024101010.avi"});
-    touch(store + "/" + StationLock::kFolder + "/Иван.qmz", "host=station-b\npid=1\n");
+    touch(StationLock::lockFileOf(store + "/Иван.qmz"), "host=station-b\npid=1\n");
     SubjectStore::NameProblem problem = SubjectStore::NameProblem::None;
     if (trash)
         QCOMPARE(SubjectStore::trashSubject(store + "/Иван.qmz"), store + "/Иван.qmz");
