@@ -2,6 +2,7 @@
 
 #include "Diagnostics.h"
 #include "RecordingRescue.h"
+#include "StationLock.h"
 #include "TemporaryVideo.h"
 #include "WholeFile.h"
 
@@ -69,26 +70,52 @@ bool isFolder(int folder, const dirent &entry)
     return ::fstatat(folder, entry.d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(status.st_mode);
 }
 
-// One listing of each folder, links not followed, hidden folders (the tree
-// shows none) not entered.
-void removeIn(const QByteArray &path, int depth)
+// Each entry of the folder at path, links not followed; false when it
+// cannot be listed.
+template<typename Visit>
+bool forEachEntry(const QByteArray &path, const Visit &visit)
 {
     const int descriptor = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (descriptor < 0)
-        return;
+        return false;
     DIR *folder = ::fdopendir(descriptor);
     if (!folder) {
         ::close(descriptor);
-        return;
+        return false;
     }
-    while (const dirent *entry = ::readdir(folder)) {
-        // Hidden names only are looked at: the listing's other thousands cost nothing.
-        if (entry->d_name[0] != '.' && depth < kDeepest && isFolder(descriptor, *entry))
-            removeIn(path + '/' + entry->d_name, depth + 1);
-        else if (entry->d_name[0] == '.')
-            removeIfLeft(descriptor, entry->d_name, path + '/' + entry->d_name);
-    }
+    while (const dirent *entry = ::readdir(folder))
+        visit(descriptor, *entry);
     ::closedir(folder);
+    return true;
+}
+
+// The locks a takeover of this host moved aside and never came back to.
+void removeAsidesIn(const QByteArray &locks)
+{
+    forEachEntry(locks, [&locks](int, const dirent &spread) {
+        if (spread.d_name[0] == '.')
+            return;
+        forEachEntry(locks + '/' + spread.d_name, [](int folder, const dirent &entry) {
+            if (StationLock::isLeftAside(QFile::decodeName(entry.d_name)) && ::unlinkat(folder, entry.d_name, 0) == 0)
+                qCDebug(vugApp) << "removed a lock a takeover cut short left aside:" << entry.d_name;
+        });
+    });
+}
+
+// One listing of each folder, hidden folders (the tree shows none) not
+// entered but the locks' own.
+void removeIn(const QByteArray &path, int depth)
+{
+    forEachEntry(path, [&path, depth](int folder, const dirent &entry) {
+        const QByteArray entryPath = path + '/' + entry.d_name;
+        // Hidden names only are looked at: the listing's other thousands cost nothing.
+        if (entry.d_name[0] != '.' && depth < kDeepest && isFolder(folder, entry))
+            removeIn(entryPath, depth + 1);
+        else if (qstrcmp(entry.d_name, StationLock::kFolder) == 0)
+            removeAsidesIn(entryPath);
+        else if (entry.d_name[0] == '.')
+            removeIfLeft(folder, entry.d_name, entryPath);
+    });
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
 #include "StationLock.h"
 
 #include "StationLockNote.h"
+#include "TemporaryName.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
+#include <QRegularExpression>
 
 #include <array>
 #include <atomic>
@@ -280,8 +282,8 @@ bool isStale(Shard &locks, const QByteArray &lockPath, const QByteArray &bytes)
 bool takeAway(const QByteArray &lockPath, const QByteArray &judged, const char *why)
 {
     static std::atomic<int> asides{0};
-    const QByteArray aside = folderOf(lockPath) + "/.aside." + QByteArray::number(::getpid())
-                             + '.' + QByteArray::number(++asides);
+    const QByteArray aside = folderOf(lockPath) + "/.aside." + QFile::encodeName(TemporaryName::ownerMark()) + '.'
+                             + QByteArray::number(++asides);
     if (::rename(lockPath.constData(), aside.constData()) != 0)
         return errno == ENOENT;
     QByteArray bytes;
@@ -415,6 +417,14 @@ void StationLock::release(const QByteArray &path)
     guard.lock();
     locks.held.erase(key);
     locks.settled.notify_all();
+}
+
+bool StationLock::isLeftAside(const QString &name)
+{
+    static const QRegularExpression aside(
+        QStringLiteral("^\\.aside\\.(%1)\\.[0-9]+$").arg(TemporaryName::ownerPattern()));
+    const QRegularExpressionMatch match = aside.match(name);
+    return match.hasMatch() && TemporaryName::leftoverOf(match.captured(1)) == TemporaryName::Leftover::Remove;
 }
 
 QString StationLock::lockFileOf(const QString &path)

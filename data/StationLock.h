@@ -46,6 +46,10 @@ public:
     static Outcome acquire(const QByteArray &path);
     static void release(const QByteArray &path);
 
+    // Whether a file of the lock folders is a lock taken aside to be taken
+    // over by a process of this host that ended before it was done.
+    static bool isLeftAside(const QString &name);
+
     // Where the lock on the file at path lies when taken.
     static QString lockFileOf(const QString &path);
 

@@ -137,6 +137,8 @@ void TestWholeFile::onlyLeftoversOfCutWritesRemoved_data()
     QTest::newRow("a user's own dot-file") << "file" << "data/.Петров.qmz" << "st1" << "st1" << 0600 << false;
     QTest::newRow("another program's temporary") << "file" << "data/.Смирнов.qmz.kQzRwT" << "st1" << "st1" << 0600 << false;
     QTest::newRow("five letters after the mark") << "file" << "data/.Петров.qmz~vorkel.abcde" << "st1" << "st1" << 0600 << false;
+    QTest::newRow("a lock a takeover of this host left aside") << "file" << "data/.vorkel-locks/3/.aside.st1-4194304-1.1" << "st1" << "st1" << 0644 << true;
+    QTest::newRow("a lock another station left aside") << "file" << "data/.vorkel-locks/3/.aside.st2-4194304-1.1" << "st1" << "st1" << 0644 << false;
     QTest::newRow("a link") << "link" << "data/.Петров.qmz~vorkel.abcdef" << "st1" << "st1" << 0600 << false;
     QTest::newRow("a folder") << "folder" << "data/.Петров.qmz~vorkel.abcdef" << "st1" << "st1" << 0 << false;
 }
@@ -155,7 +157,7 @@ void TestWholeFile::onlyLeftoversOfCutWritesRemoved()
     if (!m_hostsOwn && (writer != sweeper || name.contains(".vug-recording-")))
         QSKIP("host names of the test's own need a namespace of its own (root)");
     QTemporaryDir dir;
-    for (const char *folder : {"data/__1__", "data/Отдел/__1__", "data.recovery", "data/.vorkel-locks"})
+    for (const char *folder : {"data/__1__", "data/Отдел/__1__", "data.recovery", "data/.vorkel-locks/3"})
         QVERIFY(QDir().mkpath(dir.filePath(folder)));
     const QString target = dir.filePath(QStringLiteral("target"));
     QString entry = dir.filePath(name);
