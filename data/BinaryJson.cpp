@@ -27,8 +27,11 @@ qint64 stringBound(qint64 length)
 qint64 storageBound(const QCborValue &value)
 {
     switch (value.type()) {
-    case QCborValue::Integer:
-        return qAbs(value.toInteger()) < (1 << 25) ? 0 : 8;
+    case QCborValue::Integer: {
+        // Compared both ways, not through qAbs: the lowest number has no positive.
+        const qint64 number = value.toInteger();
+        return number > -(1 << 25) && number < (1 << 25) ? 0 : 8;
+    }
     case QCborValue::Double:
         return 8;
     case QCborValue::String:
