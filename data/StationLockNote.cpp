@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QList>
 
+#include <climits>
 #include <unistd.h>
 
 namespace {
@@ -138,12 +139,18 @@ bool StationLockNote::isDeadHere() const
     return now == 0 || now != start;
 }
 
+QByteArray StationLockNote::hostBytes()
+{
+    // Room for the longest name and its end.
+    char name[HOST_NAME_MAX + 1] = {};
+    if (::gethostname(name, sizeof name) != 0)
+        return QByteArray();
+    return QByteArray(name);
+}
+
 QString StationLockNote::thisHost()
 {
-    char name[256] = {};
-    if (::gethostname(name, sizeof name - 1) != 0)
-        return QString();
-    return QString::fromUtf8(name);
+    return QString::fromUtf8(hostBytes());
 }
 
 quint64 StationLockNote::startOf(qint64 pid)

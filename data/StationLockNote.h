@@ -28,6 +28,8 @@ public:
     // Of this host, and its process is gone or another one has its id.
     bool isDeadHere() const;
 
+    // The host's name as the kernel gives it, undecoded: two hosts never share one.
+    static QByteArray hostBytes();
     static QString thisHost();
     // A process's start in clock ticks since boot; 0 when there is none.
     static quint64 startOf(qint64 pid);

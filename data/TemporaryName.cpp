@@ -5,28 +5,13 @@
 #include <QStringList>
 
 #include <cerrno>
-#include <climits>
 #include <csignal>
 #include <unistd.h>
-
-namespace {
-
-// The kernel's bytes, undecoded: two hosts never share a name.
-QByteArray hostName()
-{
-    // Room for the longest name and its end.
-    char name[HOST_NAME_MAX + 1] = {};
-    if (::gethostname(name, sizeof name) != 0)
-        return QByteArray();
-    return QByteArray(name);
-}
-
-}  // namespace
 
 QString TemporaryName::ownerMark()
 {
     // Read anew each time: a child process of a test writes under its own.
-    return encodedHost(hostName()) + QLatin1Char('-') + QString::number(::getpid()) + QLatin1Char('-')
+    return encodedHost(StationLockNote::hostBytes()) + QLatin1Char('-') + QString::number(::getpid()) + QLatin1Char('-')
            + QString::number(StationLockNote::startOf(::getpid()));
 }
 
@@ -40,7 +25,7 @@ TemporaryName::Leftover TemporaryName::leftoverOf(const QString &mark)
     const QStringList parts = mark.split(QLatin1Char('-'));
     bool isNumber = false;
     const int process = parts.value(1).toInt(&isNumber);
-    if (parts.size() != 3 || parts.at(0) != encodedHost(hostName()) || !isNumber || process <= 0)
+    if (parts.size() != 3 || parts.at(0) != encodedHost(StationLockNote::hostBytes()) || !isNumber || process <= 0)
         return Leftover::Keep;
     if (::kill(process, 0) != 0 && errno == ESRCH)
         return Leftover::Remove;
