@@ -36,13 +36,6 @@ private slots:
 
 namespace {
 
-QStringList sortedKeys(const QJsonObject &object)
-{
-    QStringList keys = object.keys();
-    keys.sort();
-    return keys;
-}
-
 const char *const kListKeys[] = {"themis", "themisNULL", "orders"};
 const char *const kTextKeys[] = {"Comments", "DateTimeRecorded", "name"};
 
@@ -115,18 +108,18 @@ void TestTestDocuments::structureDocumentHasItsKeysAndReadsBack()
     QJsonObject object;
     test.toJson(object);
     object = stored(object);
-    QCOMPARE(sortedKeys(object), sorted({"name", "ShowAllQuestSecondMonitor", "themisNULL", "themis", "orders",
+    QCOMPARE(sorted(object.keys()), sorted({"name", "ShowAllQuestSecondMonitor", "themisNULL", "themis", "orders",
                                          "DateTimeRecorded", "Comments"}));
     QCOMPARE(object.value("name").toString(), QStringLiteral("Test onex"));
     QCOMPARE(test.name, QStringLiteral("Test onex"));
     QCOMPARE(object.value("DateTimeRecorded").toString(), QStringLiteral("2024-03-05 14:07:09"));
     QVERIFY(object.value("ShowAllQuestSecondMonitor").isBool());
     QCOMPARE(object.value("orders").toArray().size(), 4);
-    QCOMPARE(sortedKeys(object.value("orders").toArray().at(0).toObject()), sorted({"State", "Theme", "Group"}));
+    QCOMPARE(sorted(object.value("orders").toArray().at(0).toObject().keys()), sorted({"State", "Theme", "Group"}));
     QCOMPARE(object.value("orders").toArray().at(0).toObject().value("Theme").toInt(), -1);
 
     const QJsonObject picture = object.value("themis").toArray().at(0).toObject();
-    QCOMPARE(sortedKeys(picture), sorted({"Type", "SubType", "Number", "Answer", "Theme", "PhotoImage4", "State",
+    QCOMPARE(sorted(picture.keys()), sorted({"Type", "SubType", "Number", "Answer", "Theme", "PhotoImage4", "State",
                                           "ShowQuestToSecondMonitor"}));
     QCOMPARE(picture.value("PhotoImage4").toString(), QString::fromLatin1(test.themis[0].PhotoImage4.toBase64()));
     QCOMPARE(picture.value("Answer").toInt(), -1);
@@ -220,7 +213,7 @@ void TestTestDocuments::channelObjectKeysAndCalibrationRules()
     QJsonObject object;
     record.toJson(object);
     object = stored(object);
-    QCOMPARE(sortedKeys(object), sorted({"Enable", "PenWidth", "Offset", "Amplify", "ADT", "ShiftADT", "Kod",
+    QCOMPARE(sorted(object.keys()), sorted({"Enable", "PenWidth", "Offset", "Amplify", "ADT", "ShiftADT", "Kod",
                                          "KodDrv", "Inverse", "Color", "TubeColor", "Amp2", "ChannelPos"}));
     QCOMPARE(object.value("Color").toInt(), -16777216);
     QCOMPARE(object.value("TubeColor").toInt(), qint32(0x80ff0000));
@@ -315,7 +308,7 @@ void TestTestDocuments::sampleDocumentKeysAndWidths()
     test.TimeMM = {0, 40000, 2000000000};
 
     QJsonObject document = stored(StoreFixtures::samplesJson(test));
-    QCOMPARE(sortedKeys(document),
+    QCOMPARE(sorted(document.keys()),
              sorted({"dataGSR", "dataGSR_C", "dataRG_HI", "dataRG_LO", "dataPG", "dataTRM", "dataMIC", "dataAD",
                      "dataTGM", "dataADVANCED", "dataMIC2", "dataAD2", "dataRG_DIFF", "TimeMM"}));
     QCOMPARE(document.value("dataPG").toArray().at(0).toInt(), 4);

@@ -7,7 +7,6 @@
 #include "subjects/PersoneLinkDockWindow.h"
 #include "subjects/PersoneSearchDlg.h"
 #include "subjects/PersoneSearchDockWindow.h"
-#include "subjects/PersoneSearchMatch.h"
 #include "subjects/PersoneSearchWorker.h"
 #include "subjects/SubjectClipboard.h"
 #include "tests/data/HostileSubjects.h"
@@ -39,13 +38,6 @@ Q_DECLARE_METATYPE(Inspection *)
 
 namespace {
 
-QString dataRoot()
-{
-    GenericSettings settings;
-    settings.load();
-    return settings.sRootFolder;
-}
-
 QString subject(const QString &path, const QString &comments)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
@@ -72,36 +64,17 @@ QString statusOf(PersoneSearchDockWindow &dock)
     return dock.findChild<QStatusBar *>()->currentMessage();
 }
 
-// Answers the conditions dialog once it is shown: fill sets it up, then OK.
-class DialogAnswerer : public QObject
+// Searches through the conditions dialog, answered once it is shown: the text and,
+// when folder is given, the root folder row switched on with it.
+void search(PersoneSearchDockWindow &dock, const QString &text, const QString &folder = QString())
 {
-public:
-    explicit DialogAnswerer(std::function<void(PersoneSearchDlg *)> fill)
-        : m_fill(std::move(fill))
-    {
-        m_timer.callOnTimeout([this] { poll(); });
-        m_timer.start(5);
-    }
     int answered = 0;
-
-private:
-    void poll()
-    {
+    QTimer poll;
+    poll.callOnTimeout([&] {
         auto *dialog = qobject_cast<PersoneSearchDlg *>(QApplication::activeModalWidget());
         if (!dialog || !dialog->isVisible())
             return;
         ++answered;
-        m_fill(dialog);
-        dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
-    }
-    std::function<void(PersoneSearchDlg *)> m_fill;
-    QTimer m_timer;
-};
-
-// Sets the text and, when folder is given, switches the root folder row on with it.
-std::function<void(PersoneSearchDlg *)> searchFor(const QString &text, const QString &folder = QString())
-{
-    return [text, folder](PersoneSearchDlg *dialog) {
         QList<QLineEdit *> edits;
         for (QLineEdit *edit : dialog->findChildren<QLineEdit *>()) {
             if (!qobject_cast<QAbstractSpinBox *>(edit->parentWidget()))
@@ -117,7 +90,11 @@ std::function<void(PersoneSearchDlg *)> searchFor(const QString &text, const QSt
             switches[5]->click();
         if (!folder.isEmpty())
             edits[1]->setText(folder);
-    };
+        dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+    });
+    poll.start(5);
+    dock.searchAction()->trigger();
+    QCOMPARE(answered, 1);
 }
 
 }  // namespace
@@ -129,7 +106,7 @@ private slots:
     void initTestCase();
     void init();
     void searchListsMatchesBelowTheDataRoot();
-    void folderOutsideTheDataRootIsRefused();
+    void searchFolderLiesBelowTheDataRoot();
     void cancelKeepsWhatWasFound();
     void resultsOpenInTheEditorAndSync();
     void contextMenuAndItsActions();
@@ -149,7 +126,9 @@ void TestPersoneSearchDock::initTestCase()
 void TestPersoneSearchDock::init()
 {
     QFile::remove(SettingsStore::filePath());
-    root = dataRoot();
+    GenericSettings settings;
+    settings.load();
+    root = settings.sRootFolder;
     QDir(root).removeRecursively();
     QDir().mkpath(root);
     SpravDB::sPathFileSprav = root + "/svorkel.sqmz";
@@ -159,10 +138,9 @@ void TestPersoneSearchDock::init()
 void TestPersoneSearchDock::searchListsMatchesBelowTheDataRoot()
 {
     // First in file order and the slowest to read: the other files are done before it.
-    const QString large = root + "/0/Большой.qmz";
     QDir().mkpath(root + "/0");
     {
-        Inspection inspection(large);
+        Inspection inspection(root + "/0/Большой.qmz");
         for (int i = 0; i < 2000; ++i)
             inspection.tests << recordedTest(QString("Тест %1").arg(i), 0);
         QCOMPARE(inspection.saveNewTestStructs(inspection.tests), StoreResult::Ok);
@@ -174,8 +152,7 @@ void TestPersoneSearchDock::searchListsMatchesBelowTheDataRoot()
     const QString petrov = subject(root + "/a/b/Петров.qmz", "шпион");
     subject(root + "/Сидоров.qmz", "никого");
     subject(root + "/.скрытая/Тайный.qmz", "шпион");
-    const QString damaged = subject(root + "/Повреждённый.qmz", "шпион");
-    runStatement(damaged, "UPDATE inspection SET data = X'00' WHERE data_type = 1");
+    runStatement(subject(root + "/Повреждённый.qmz", "шпион"), "UPDATE inspection SET data = X'00' WHERE data_type = 1");
     writeFile(root + "/Не база.qmz", "это не база данных");
     for (auto kind : {HostileSubjects::Kind::Trigger, HostileSubjects::Kind::View, HostileSubjects::Kind::DeepNesting,
                       HostileSubjects::Kind::ShallowNesting}) {
@@ -184,75 +161,48 @@ void TestPersoneSearchDock::searchListsMatchesBelowTheDataRoot()
     for (int i = 0; i < 20; ++i)
         subject(root + QString("/b/Субъект%1.qmz").arg(i, 2, 10, QChar('0')), i % 3 ? "никого" : "шпион");
 
-    // What one thread finds, in file order.
-    QStringList alone;
-    int aloneUnreadable = 0;
-    {
-        const QStringList files = subjectFilesBelow(root);
-        Conditions c;
-        c.sSearch = "шпион";
-        PersoneSearchWorker worker(c, files, 1);
-        connect(&worker, &PersoneSearchWorker::checked, &worker, [&](int i, SubjectCheck check) {
-            if (check == SubjectCheck::Match)
-                alone << QDir(root).relativeFilePath(files[i]).chopped(4);
-            aloneUnreadable += check == SubjectCheck::Unreadable;
-        });
-        QSignalSpy finished(&worker, &PersoneSearchWorker::finished);
-        worker.start();
-        QVERIFY(finished.wait(600000));
-    }
-    QCOMPARE(aloneUnreadable, 5);
+    // In file order, whichever thread read each file.
+    QStringList found{"0/Большой", "a/b/Петров", "a/Иванов"};
+    for (int i = 0; i < 20; i += 3)
+        found << QString("b/Субъект%1").arg(i, 2, 10, QChar('0'));
 
     PersoneSearchDockWindow dock;
     {
-        DialogAnswerer answer(searchFor("шпион"));
         MessageBoxAnswerer told({QMessageBox::Ok});
-        dock.searchAction()->trigger();
-        QCOMPARE(answer.answered, 1);
-        QCOMPARE(told.asked(), QStringList({QString("Не удалось прочитать файлов обследуемых: %1").arg(aloneUnreadable)}));
+        search(dock, "шпион");
+        QCOMPARE(told.asked(), QStringList({"Не удалось прочитать файлов обследуемых: 5"}));
     }
-    QCOMPARE(resultTexts(dock), alone);
-    QCOMPARE(resultTexts(dock).mid(0, 3).join('|'), QString("0/Большой|a/b/Петров|a/Иванов"));
-    QCOMPARE(resultTexts(dock).size(), 10);
+    QCOMPARE(resultTexts(dock), found);
     QCOMPARE(dock.listView()->model()->index(1, 0).data(Qt::UserRole + 1).toString(), petrov);
     QCOMPARE(PersoneSearchDockWindow::conditions()->sRootFolder, root);
-
-    // From a deeper folder the names stay relative to the data root.
-    {
-        DialogAnswerer answer(searchFor("шпион", root + "/a/b"));
-        dock.searchAction()->trigger();
-    }
-    QCOMPARE(resultTexts(dock), QStringList({"a/b/Петров"}));
 }
 
-void TestPersoneSearchDock::folderOutsideTheDataRootIsRefused()
+void TestPersoneSearchDock::searchFolderLiesBelowTheDataRoot()
 {
     subject(root + "/Иванов.qmz", "шпион");
-    QDir().mkpath(root + "_old");
+    subject(root + "/a/b/Петров.qmz", "шпион");
     subject(root + "_old/Старый.qmz", "шпион");
     PersoneSearchDockWindow dock;
     for (const QString &outside : {root + "_old", QDir::tempPath()}) {
-        DialogAnswerer answer(searchFor("шпион", outside));
         MessageBoxAnswerer told({QMessageBox::Ok});
-        dock.searchAction()->trigger();
+        search(dock, "шпион", outside);
         QCOMPARE(told.asked(), QStringList({"Поиск возможен только из корневой папки обследуемых."}));
         QCOMPARE(resultTexts(dock), QStringList());
     }
+    MessageBoxAnswerer told;
+    // From a deeper folder the names stay relative to the data root.
+    search(dock, "шпион", root + "/a/b");
+    QCOMPARE(resultTexts(dock), QStringList({"a/b/Петров"}));
     // With its switch off the folder is not looked at: the data root is searched.
     PersoneSearchDockWindow::conditions()->sRootFolder = root + "_old";
-    MessageBoxAnswerer told;
-    {
-        DialogAnswerer answer(searchFor("шпион"));
-        dock.searchAction()->trigger();
-    }
-    QCOMPARE(told.asked(), QStringList());
-    QCOMPARE(resultTexts(dock), QStringList({"Иванов"}));
+    search(dock, "шпион");
+    QCOMPARE(resultTexts(dock), QStringList({"a/b/Петров", "Иванов"}));
     QCOMPARE(statusOf(dock), QString());
-    // A search that finds nothing says so.
-    DialogAnswerer answer(searchFor("никого"));
-    dock.searchAction()->trigger();
+    // A search that finds nothing empties the list and says so.
+    search(dock, "никого");
     QCOMPARE(resultTexts(dock), QStringList());
     QCOMPARE(statusOf(dock), QString("Не найдено ни одного обследуемого"));
+    QCOMPARE(told.asked(), QStringList());
 }
 
 // Cancels the search when the worker sends more once three results were taken in.
@@ -288,14 +238,10 @@ void TestPersoneSearchDock::cancelKeepsWhatWasFound()
     for (int i = 0; i < 6; ++i)
         subject(root + QString("/Субъект%1.qmz").arg(i), "шпион");
     PersoneSearchDockWindow dock;
-    {
-        DialogAnswerer answer(searchFor("никого"));
-        dock.searchAction()->trigger();
-    }
+    search(dock, "никого");
     QCOMPARE(statusOf(dock), QString("Не найдено ни одного обследуемого"));
     CancelAtFourthResult canceller(&dock);
-    DialogAnswerer answer(searchFor("шпион"));
-    dock.searchAction()->trigger();
+    search(dock, "шпион");
     QCOMPARE(canceller.shownRange, 6);
     QCOMPARE(canceller.label, QString("Поиск обследуемых..."));
     QCOMPARE(canceller.statusMeanwhile, QString());  // the last search's word went as this one started
@@ -320,8 +266,7 @@ void TestPersoneSearchDock::resultsOpenInTheEditorAndSync()
         QVERIFY(!dock->isSyncEnabled());
         QSignalSpy opened(&editor, &InspectionEditFancy::notifyChangePersone);
         QSignalSpy synced(dock, &PersoneSearchDockWindow::notificationChangedPerosneSignal_ForSync);
-        DialogAnswerer answer(searchFor("шпион"));
-        dock->searchAction()->trigger();
+        search(*dock, "шпион");
         dock->listView()->setCurrentIndex(dock->listView()->model()->index(0, 0));
         QCOMPARE(opened.size(), 1);
         QCOMPARE(opened[0][0].toString(), petrov);
@@ -355,8 +300,7 @@ void TestPersoneSearchDock::contextMenuAndItsActions()
     PersoneSearchDockWindow dock;
     dock.resize(300, 400);
     dock.show();
-    DialogAnswerer answer(searchFor("шпион"));
-    dock.searchAction()->trigger();
+    search(dock, "шпион");
     const QPoint onItem = dock.listView()->visualRect(dock.listView()->model()->index(0, 0)).center();
     std::unique_ptr<QMenu> menu(dock.createContextMenu(onItem));
     const QList<QAction *> entries = menu->actions();
@@ -392,8 +336,7 @@ void TestPersoneSearchDock::linksRequestsMarkOrAddOrDrop()
     const QString first = subject(root + "/Первый.qmz", "шпион");
     const QString second = subject(root + "/Второй.qmz", "шпион");
     PersoneSearchDockWindow dock;
-    DialogAnswerer answer(searchFor("шпион"));
-    dock.searchAction()->trigger();
+    search(dock, "шпион");
     QCOMPARE(resultTexts(dock), QStringList({"Второй", "Первый"}));
 
     dock.onCreatePersoneLinkAndVerify(first);
@@ -418,8 +361,7 @@ void TestPersoneSearchDock::controlCCopiesTheCurrentSubjectsTests()
 {
     subject(root + "/Петров.qmz", "шпион");
     PersoneSearchDockWindow dock;
-    DialogAnswerer answer(searchFor("шпион"));
-    dock.searchAction()->trigger();
+    search(dock, "шпион");
     QShortcut *copy = dock.findChild<QShortcut *>();
     QCOMPARE(copy->key(), QKeySequence("Ctrl+C"));
     QCOMPARE(copy->context(), Qt::WidgetWithChildrenShortcut);

@@ -6,26 +6,39 @@
 #include "tests/data/StoreFixtures.h"
 #include "tests/support/TestHome.h"
 
-#include <QCoreApplication>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <mutex>
 
 using Conditions = PersoneSearchDlg::_Conditions;
+using Tests = QVector<InspectionTest>;
+Q_DECLARE_METATYPE(Conditions)
+Q_DECLARE_METATYPE(InspectionPerson)
+Q_DECLARE_METATYPE(Tests)
+Q_DECLARE_METATYPE(SubjectCheck)
 
 namespace {
 
 const QString TagA = "{11111111-2222-3333-4444-555555555555}";
 const QString TagB = "{aaaaaaaa-bbbb-cccc-dddd-eeeeeeeeeeee}";
+const QDate Day(2024, 5, 17);
 
-// Only the named condition switched on.
 Conditions only(bool Conditions::*use)
 {
     Conditions c;
     c.bUseSearch = false;
     c.*use = true;
     return c;
+}
+
+InspectionPerson person(int sex, const QDate &birthday = QDate(), const QString &tags = QString())
+{
+    InspectionPerson p;
+    p.Sex = sex;
+    p.Birthday = birthday;
+    p.Tags = tags;
+    return p;
 }
 
 // A test recorded on that day, or one only planned then.
@@ -36,9 +49,7 @@ InspectionTest recordedOn(const QDate &day, bool recorded = true)
     return test;
 }
 
-// The subject written into a file, made without tests when it has none.
-void writeSubject(const QString &file, const InspectionPerson &person, const QString &preTest,
-                  const QVector<InspectionTest> &tests)
+void writeSubject(const QString &file, const InspectionPerson &person, const QString &preTest, const Tests &tests)
 {
     Inspection inspection(file);
     inspection.tests = tests;
@@ -49,16 +60,9 @@ void writeSubject(const QString &file, const InspectionPerson &person, const QSt
     QCOMPARE(inspection.savePreTestConversation(), StoreResult::Ok);
 }
 
-// The subject written into a file of that name, then checked as the search checks it.
-bool matches(const Conditions &c, const InspectionPerson &person, const QString &name = "Субъект.qmz",
-             const QString &preTest = QString(), const QVector<InspectionTest> &tests = {})
+void damage(const QString &file, int kind)
 {
-    QTemporaryDir dir;
-    writeSubject(dir.filePath(name), person, preTest, tests);
-    const SubjectCheck check = PersoneSearchMatch(c).check(dir.filePath(name));
-    if (check == SubjectCheck::Unreadable)
-        QTest::qFail("the subject was not read", __FILE__, __LINE__);
-    return check == SubjectCheck::Match;
+    StoreFixtures::runStatement(file, QString("UPDATE inspection SET data = X'00' WHERE data_type = %1").arg(kind));
 }
 
 // Each file's check, by file index, as the worker with that many threads sends them.
@@ -75,184 +79,7 @@ QMap<int, SubjectCheck> searched(const Conditions &c, const QStringList &files, 
     return checks;
 }
 
-}  // namespace
-
-class TestPersoneSearchMatch : public QObject
-{
-    Q_OBJECT
-private slots:
-    void sexMatchesOnlyAChosenEqualSex_data();
-    void sexMatchesOnlyAChosenEqualSex();
-    void textIsFoundInTheSearchedFieldsOnly_data();
-    void textIsFoundInTheSearchedFieldsOnly();
-    void fileNameCountsWhole();
-    void birthDatesIncludeBothEnds();
-    void recordingDatesCountOnlyRecordedTests();
-    void tagsUnderAndAndOr();
-    void noConditionFindsNothing();
-    void unreadableOnlyWhereTheConditionsRead_data();
-    void unreadableOnlyWhereTheConditionsRead();
-    void threadsFindWhatOneThreadFinds_data();
-    void threadsFindWhatOneThreadFinds();
-    void cancelStopsTakingFiles();
-
-private:
-    // Subjects that match, that do not, damaged and hostile ones, in file order.
-    QStringList mixedFolder();
-    QTemporaryDir m_dir;
-    QStringList m_mixed;
-};
-
-void TestPersoneSearchMatch::sexMatchesOnlyAChosenEqualSex_data()
-{
-    QTest::addColumn<int>("wanted");
-    QTest::addColumn<int>("subject");
-    QTest::addColumn<bool>("found");
-    for (int wanted : {0, 1, 2}) {
-        for (int subject : {0, 1, 2})
-            QTest::addRow("%d-%d", wanted, subject) << wanted << subject << (subject != 0 && wanted == subject);
-    }
-}
-
-void TestPersoneSearchMatch::sexMatchesOnlyAChosenEqualSex()
-{
-    QFETCH(int, wanted);
-    QFETCH(int, subject);
-    QFETCH(bool, found);
-    Conditions c = only(&Conditions::bUseSex);
-    c.iSex = wanted;
-    InspectionPerson person;
-    person.Sex = subject;
-    QCOMPARE(matches(c, person), found);
-}
-
-void TestPersoneSearchMatch::textIsFoundInTheSearchedFieldsOnly_data()
-{
-    QTest::addColumn<QString>("field");
-    QTest::addColumn<bool>("found");
-    QTest::newRow("comments") << "comments" << true;
-    QTest::newRow("file name") << "file" << true;
-    QTest::newRow("pre-test") << "pretest" << true;
-    QTest::newRow("null question") << "null" << true;
-    QTest::newRow("question") << "question" << true;
-    QTest::newRow("test comments") << "testcomments" << true;
-    QTest::newRow("names") << "names" << false;
-    QTest::newRow("tags") << "tags" << false;
-    QTest::newRow("test name") << "testname" << false;
-}
-
-void TestPersoneSearchMatch::textIsFoundInTheSearchedFieldsOnly()
-{
-    QFETCH(QString, field);
-    QFETCH(bool, found);
-    const QString word = "Жёлтый\nКОНВЕРТ";
-    InspectionPerson person;
-    QString file = "Субъект.qmz";
-    QString preTest;
-    InspectionTest test("Тест");
-    test.addNeutralTheme("Вы сегодня завтракали?");
-    test.addNullTheme("Сегодня вторник?");
-    if (field == "comments")
-        person.Comments = "он держал " + word;
-    else if (field == "file")
-        file = QString(word).replace('\n', ' ') + ".qmz";
-    else if (field == "pretest")
-        preTest = word;
-    else if (field == "null")
-        test.addNullTheme(word);
-    else if (field == "question")
-        test.addTestTheme(word);
-    else if (field == "testcomments")
-        test.Comments = word;
-    else if (field == "names")
-        person.FirstName = person.MiddleName = person.LastName = word;
-    else if (field == "tags")
-        person.Tags = word;
-    else if (field == "testname")
-        test.name = word;
-    Conditions c;
-    // Any case; the dot crosses a line break.
-    c.sSearch = "жёлтый.конверт";
-    QCOMPARE(matches(c, person, file, preTest, {test}), found);
-}
-
-void TestPersoneSearchMatch::fileNameCountsWhole()
-{
-    Conditions c;
-    InspectionPerson person;
-    c.sSearch = "^Петров И\\.П\\.$";
-    QVERIFY(matches(c, person, "Петров И.П..qmz"));
-    c.sSearch = "qmz";
-    QVERIFY(!matches(c, person, "Петров И.П..qmz"));
-}
-
-void TestPersoneSearchMatch::birthDatesIncludeBothEnds()
-{
-    Conditions c = only(&Conditions::bUseBirth);
-    c.dateBirthFrom = QDate(1980, 1, 1);
-    c.dateBirthTo = QDate(1990, 12, 31);
-    InspectionPerson person;
-    QVERIFY(!matches(c, person));
-    for (const QDate &day : {c.dateBirthFrom, c.dateBirthTo}) {
-        person.Birthday = day;
-        QVERIFY(matches(c, person));
-    }
-    for (const QDate &day : {QDate(1979, 12, 31), QDate(1991, 1, 1)}) {
-        person.Birthday = day;
-        QVERIFY(!matches(c, person));
-    }
-}
-
-void TestPersoneSearchMatch::recordingDatesCountOnlyRecordedTests()
-{
-    Conditions c = only(&Conditions::bUseInspection);
-    const QDate day(2024, 5, 17);
-    c.dateInspectionFrom = QDateTime(day, QTime(12, 0));
-    c.dateInspectionTo = QDateTime(day, QTime(12, 0));
-    InspectionPerson person;
-    QVERIFY(!matches(c, person));
-    QVERIFY(matches(c, person, "a.qmz", QString(), {recordedOn(day)}));
-    QVERIFY(!matches(c, person, "a.qmz", QString(), {recordedOn(day, false)}));
-    QVERIFY(!matches(c, person, "a.qmz", QString(), {recordedOn(day.addDays(1)), recordedOn(day.addDays(-1))}));
-    QVERIFY(matches(c, person, "a.qmz", QString(), {recordedOn(day.addDays(1)), recordedOn(day)}));
-}
-
-void TestPersoneSearchMatch::tagsUnderAndAndOr()
-{
-    Conditions c = only(&Conditions::bUseTags);
-    c.sTags = TagA + '\t' + TagB + '\t';
-    InspectionPerson both, one, none;
-    both.Tags = TagB + '\t' + TagA + '\t';
-    one.Tags = TagB + '\t';
-    QVERIFY(matches(c, both));
-    QVERIFY(!matches(c, one));
-    c.bAnd = false;
-    QVERIFY(matches(c, one));
-    QVERIFY(!matches(c, none));
-
-    // AND with one condition of two switched on.
-    c.bAnd = true;
-    c.sTags = TagA + '\t';
-    c.bUseSex = true;
-    c.iSex = 2;
-    both.Sex = 2;
-    QVERIFY(matches(c, both));
-    both.Sex = 1;
-    QVERIFY(!matches(c, both));
-}
-
-void TestPersoneSearchMatch::noConditionFindsNothing()
-{
-    Conditions c;
-    c.sSearch.clear();  // the text switch is on, but with no text
-    QVERIFY(!matches(c, InspectionPerson()));
-    c.bAnd = false;
-    QVERIFY(!matches(c, InspectionPerson()));
-    c.bUseTags = true;  // no key ticked
-    QVERIFY(!matches(c, InspectionPerson()));
-}
-
-// Finds in the comments, and the sex.
+// Finds in the comments, or the sex.
 Conditions spyOrWoman(bool text, bool sex)
 {
     Conditions c;
@@ -264,58 +91,172 @@ Conditions spyOrWoman(bool text, bool sex)
     return c;
 }
 
-void TestPersoneSearchMatch::unreadableOnlyWhereTheConditionsRead_data()
+}  // namespace
+
+class TestPersoneSearchMatch : public QObject
 {
+    Q_OBJECT
+private slots:
+    void conditionsDecide_data();
+    void conditionsDecide();
+    void threadsFindWhatOneThreadFinds_data();
+    void threadsFindWhatOneThreadFinds();
+    void cancelStopsTakingFiles();
+
+private:
+    // Subjects that match, that do not, damaged and hostile ones, in file order.
+    QStringList mixedFolder();
+    QTemporaryDir m_dir;
+    QStringList m_mixed;
+};
+
+void TestPersoneSearchMatch::conditionsDecide_data()
+{
+    QTest::addColumn<Conditions>("c");
+    QTest::addColumn<InspectionPerson>("subject");
+    QTest::addColumn<Tests>("tests");
+    QTest::addColumn<QString>("preTest");
     QTest::addColumn<int>("damagedKind");
-    QTest::addColumn<bool>("text");
-    QTest::addColumn<bool>("dates");
-    QTest::addColumn<bool>("unreadable");
-    QTest::newRow("questionnaire, sex") << 64 << false << false << true;
-    QTest::newRow("questionnaire, dates") << 64 << false << true << false;
-    QTest::newRow("pre-test, text") << 16 << true << false << true;
-    QTest::newRow("pre-test, sex") << 16 << false << false << false;
-    QTest::newRow("test, text") << 1 << true << false << true;
-    QTest::newRow("test, dates") << 1 << false << true << true;
-    QTest::newRow("test, sex") << 1 << false << false << false;
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<SubjectCheck>("expected");
+    const auto row = [](const QByteArray &name, const Conditions &c, const InspectionPerson &subject, const Tests &tests,
+                        bool found, const QString &file = "Субъект.qmz", const QString &preTest = QString()) {
+        QTest::newRow(name.constData()) << c << subject << tests << preTest << 0 << file
+                                        << (found ? SubjectCheck::Match : SubjectCheck::NoMatch);
+    };
+    for (int wanted : {0, 1, 2}) {
+        Conditions c = only(&Conditions::bUseSex);
+        c.iSex = wanted;
+        for (int sex : {0, 1, 2})
+            row(QString("sex %1 of %2").arg(sex).arg(wanted).toUtf8(), c, person(sex), {}, sex && sex == wanted);
+    }
+
+    // Any case; the dot crosses a line break; only the searched fields count.
+    Conditions yellow;
+    yellow.sSearch = "жёлтый.конверт";
+    const QString word = "Жёлтый\nКОНВЕРТ";
+    InspectionTest plain("Тест");
+    plain.addNeutralTheme("Вы сегодня завтракали?");
+    plain.addNullTheme("Сегодня вторник?");
+    InspectionTest null = plain, question = plain, commented = plain, named = plain;
+    null.addNullTheme(word);
+    question.addTestTheme(word);
+    commented.Comments = word;
+    named.name = word;
+    InspectionPerson remarked, called, tagged;
+    remarked.Comments = "он держал " + word;
+    called.FirstName = called.MiddleName = called.LastName = word;
+    tagged.Tags = word;
+    row("text in the comments", yellow, remarked, {plain}, true);
+    row("text in the file name", yellow, person(0), {plain}, true, QString(word).replace('\n', ' ') + ".qmz");
+    row("text in the pre-test", yellow, person(0), {plain}, true, "Субъект.qmz", word);
+    row("text in a null question", yellow, person(0), {null}, true);
+    row("text in a question", yellow, person(0), {question}, true);
+    row("text in test comments", yellow, person(0), {commented}, true);
+    row("text in the names", yellow, called, {plain}, false);
+    row("text in the tags", yellow, tagged, {plain}, false);
+    row("text in the test name", yellow, person(0), {named}, false);
+    // The file name counts whole, without its extension.
+    Conditions text;
+    text.sSearch = "^Петров И\\.П\\.$";
+    row("whole file name", text, person(0), {}, true, "Петров И.П..qmz");
+    text.sSearch = "qmz";
+    row("extension", text, person(0), {}, false, "Петров И.П..qmz");
+
+    Conditions birth = only(&Conditions::bUseBirth);
+    birth.dateBirthFrom = QDate(1980, 1, 1);
+    birth.dateBirthTo = QDate(1990, 12, 31);
+    row("birthday unknown", birth, person(0), {}, false);
+    row("born on the first day", birth, person(0, birth.dateBirthFrom), {}, true);
+    row("born on the last day", birth, person(0, birth.dateBirthTo), {}, true);
+    row("born before", birth, person(0, QDate(1979, 12, 31)), {}, false);
+    row("born after", birth, person(0, QDate(1991, 1, 1)), {}, false);
+
+    // Only recorded tests count, any one of them.
+    Conditions day = only(&Conditions::bUseInspection);
+    day.dateInspectionFrom = day.dateInspectionTo = QDateTime(Day, QTime(12, 0));
+    row("no test", day, person(0), {}, false);
+    row("recorded that day", day, person(0), {recordedOn(Day)}, true);
+    row("planned that day", day, person(0), {recordedOn(Day, false)}, false);
+    row("recorded around it", day, person(0), {recordedOn(Day.addDays(1)), recordedOn(Day.addDays(-1))}, false);
+    row("second recorded that day", day, person(0), {recordedOn(Day.addDays(1)), recordedOn(Day)}, true);
+
+    Conditions tags = only(&Conditions::bUseTags);
+    tags.sTags = TagA + '\t' + TagB + '\t';
+    const InspectionPerson both = person(2, QDate(), TagB + '\t' + TagA + '\t'), one = person(0, QDate(), TagB + '\t');
+    row("both tags, and", tags, both, {}, true);
+    row("one tag, and", tags, one, {}, false);
+    tags.bAnd = false;
+    row("one tag, or", tags, one, {}, true);
+    row("no tag, or", tags, person(0), {}, false);
+    // AND with one condition of two switched on.
+    tags.bAnd = true;
+    tags.sTags = TagA + '\t';
+    tags.bUseSex = true;
+    tags.iSex = 2;
+    row("tag and sex", tags, both, {}, true);
+    row("tag, not sex", tags, person(1, QDate(), both.Tags), {}, false);
+
+    Conditions none;
+    none.sSearch.clear();  // the text switch is on, but with no text
+    row("empty text, and", none, person(0), {}, false);
+    none.bAnd = false;
+    row("empty text, or", none, person(0), {}, false);
+    none.bUseTags = true;
+    row("no key ticked", none, person(0), {}, false);
+
+    // A damaged row makes the subject unreadable only where the conditions read it.
+    const auto damaged = [](const char *name, const Conditions &c, int kind, bool unreadable) {
+        QTest::newRow(name) << c << person(2) << Tests{recordedOn(Day)} << "беседа" << kind << "Субъект.qmz"
+                            << (unreadable ? SubjectCheck::Unreadable : SubjectCheck::Match);
+    };
+    const Conditions bySex = spyOrWoman(false, true), byText = spyOrWoman(true, false);
+    Conditions byDates = spyOrWoman(false, false);
+    byDates.bUseInspection = true;
+    byDates.dateInspectionFrom = QDateTime(QDate(2024, 1, 1), QTime());
+    byDates.dateInspectionTo = QDateTime(QDate(2024, 12, 31), QTime());
+    damaged("damaged questionnaire, sex", bySex, 64, true);
+    damaged("damaged questionnaire, dates", byDates, 64, false);
+    damaged("damaged pre-test, text", byText, 16, true);
+    damaged("damaged pre-test, sex", bySex, 16, false);
+    damaged("damaged test, text", byText, 1, true);
+    damaged("damaged test, dates", byDates, 1, true);
+    damaged("damaged test, sex", bySex, 1, false);
 }
 
-void TestPersoneSearchMatch::unreadableOnlyWhereTheConditionsRead()
+void TestPersoneSearchMatch::conditionsDecide()
 {
+    QFETCH(Conditions, c);
+    QFETCH(InspectionPerson, subject);
+    QFETCH(Tests, tests);
+    QFETCH(QString, preTest);
     QFETCH(int, damagedKind);
-    QFETCH(bool, text);
-    QFETCH(bool, dates);
-    QFETCH(bool, unreadable);
-    const QString file = m_dir.filePath("Повреждённый.qmz");
-    QFile::remove(file);
-    InspectionPerson woman;
-    woman.Sex = 2;
-    writeSubject(file, woman, "беседа", {recordedOn(QDate(2024, 5, 17))});
-    StoreFixtures::runStatement(file, QString("UPDATE inspection SET data = X'00' WHERE data_type = %1").arg(damagedKind));
-    Conditions c = spyOrWoman(text, !text && !dates);
-    c.bUseInspection = dates;
-    c.dateInspectionFrom = QDateTime(QDate(2024, 1, 1), QTime());
-    c.dateInspectionTo = QDateTime(QDate(2024, 12, 31), QTime());
-    QCOMPARE(PersoneSearchMatch(c).check(file) == SubjectCheck::Unreadable, unreadable);
+    QFETCH(QString, file);
+    QFETCH(SubjectCheck, expected);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(file);
+    writeSubject(path, subject, preTest, tests);
+    if (damagedKind)
+        damage(path, damagedKind);
+    QCOMPARE(PersoneSearchMatch(c).check(path), expected);
 }
 
 QStringList TestPersoneSearchMatch::mixedFolder()
 {
     if (!m_mixed.isEmpty())
         return m_mixed;
-    InspectionPerson spy, other;
+    InspectionPerson spy = person(2), other = person(1);
     spy.Comments = "шпион";
-    spy.Sex = 2;
     other.Comments = "никого";
-    other.Sex = 1;
     for (int i = 0; i < 3; ++i) {
         m_mixed << m_dir.filePath(QString("Совпадает%1.qmz").arg(i)) << m_dir.filePath(QString("Нет%1.qmz").arg(i));
-        writeSubject(m_mixed[m_mixed.size() - 2], spy, "беседа", {recordedOn(QDate(2024, 5, 17))});
-        writeSubject(m_mixed.last(), other, "беседа", {recordedOn(QDate(2024, 5, 17))});
+        writeSubject(m_mixed[m_mixed.size() - 2], spy, "беседа", {recordedOn(Day)});
+        writeSubject(m_mixed.last(), other, "беседа", {recordedOn(Day)});
     }
     for (int kind : {1, 64}) {
         m_mixed << m_dir.filePath(QString("Повреждён%1.qmz").arg(kind));
-        writeSubject(m_mixed.last(), spy, "беседа", {recordedOn(QDate(2024, 5, 17))});
-        StoreFixtures::runStatement(m_mixed.last(), QString("UPDATE inspection SET data = X'00' WHERE data_type = %1").arg(kind));
+        writeSubject(m_mixed.last(), spy, "беседа", {recordedOn(Day)});
+        damage(m_mixed.last(), kind);
     }
     for (int kind = int(HostileSubjects::Kind::Plain); kind <= int(HostileSubjects::Kind::Fifo); ++kind) {
         m_mixed << m_dir.filePath(QString("Чужой%1.qmz").arg(kind));

@@ -14,11 +14,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-// A network share of the test's own: an sshd on 127.0.0.1 with its own
-// configuration, keys and port, serving a folder that sshfs mounts as often
-// as asked, every cache off, as stations of one office see one share. Across
-// two mounts no POSIX lock or flock of one is seen by the other. Everything
-// is taken down when the object goes, also after a failed check.
+// A network share of the test's own: an sshd on 127.0.0.1 serving a folder
+// that sshfs mounts as often as asked, every cache off, so no POSIX lock or
+// flock of one mount is seen by another. Taken down when the object goes.
 class SshShare
 {
 public:
@@ -29,180 +27,126 @@ public:
             return QStringLiteral("mounting a share and naming a station need root");
         if (!QFile::exists(QStringLiteral("/dev/fuse")))
             return QStringLiteral("no /dev/fuse");
-        for (const char *program : {"sshd", "sshfs", "ssh-keygen", "fusermount", "unshare", "hostname", "setpriv"}) {
+        for (const char *program : {"sshd", "sshfs", "ssh-keygen", "fusermount", "unshare", "hostname", "setpriv"})
             if (tool(program).isEmpty())
-                return QStringLiteral("%1 is not installed (tools/install-deps.sh installs it)").arg(QLatin1String(program));
-        }
+                return QString::fromLatin1(program) + " is not installed (tools/install-deps.sh installs it)";
         return QString();
+    }
+
+    static QString tool(const char *name)
+    {
+        return QStandardPaths::findExecutable(QLatin1String(name), {"/usr/sbin", "/usr/bin", "/sbin", "/bin"});
     }
 
     SshShare() { QDir().mkpath(folder()); }
     ~SshShare()
     {
         for (const QString &mount : m_mounts) {
-            if (run(QStringLiteral("fusermount"), {QStringLiteral("-u"), mount}) != 0)
-                run(QStringLiteral("fusermount"), {QStringLiteral("-uz"), mount});
+            if (run("fusermount", {"-u", mount}) != 0)
+                run("fusermount", {"-uz", mount});
         }
-        if (m_server.state() != QProcess::NotRunning) {
-            m_server.terminate();
-            if (!m_server.waitForFinished(5000))
-                m_server.kill();
-            m_server.waitForFinished(5000);
-        }
+        m_server.terminate();
+        if (!m_server.waitForFinished(5000))
+            m_server.kill();
+        m_server.waitForFinished(5000);
     }
-    SshShare(const SshShare &) = delete;
-    SshShare &operator=(const SshShare &) = delete;
 
     // The shared folder as the server holds it: the files themselves.
-    QString folder() const { return m_scratch.filePath(QStringLiteral("share")); }
+    QString folder() const { return path("share"); }
+    QString problem() const { return m_problem; }
 
-    // Starts the server; false, with problem() saying why, when it does not answer.
+    // Starts sshd in the foreground, a child of the test that goes with it;
+    // false, with problem() saying why, when it does not answer.
     bool start()
     {
-        if (!makeKeys())
-            return false;
-        for (int attempt = 0; attempt < 5 && m_server.state() == QProcess::NotRunning; ++attempt)
-            startServer(freePort());
-        return m_server.state() != QProcess::NotRunning || fail(QStringLiteral("sshd does not answer"));
+        for (const char *key : {"host", "user"}) {
+            if (run("ssh-keygen", {"-q", "-t", "ed25519", "-N", "", "-f", path(key)}) != 0)
+                return fail("ssh-keygen failed: " + m_output);
+        }
+        QDir().mkpath(QStringLiteral("/run/sshd"));
+        QFile config(path("sshd_config"));
+        // The port is free when asked for, not when sshd takes it: a few tries.
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            m_port = onLoopback(0);
+            if (m_port == 0 || !config.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                continue;
+            config.write(QStringLiteral("ListenAddress 127.0.0.1\nPort %1\nHostKey %2\nPidFile %3\n"
+                                        "AuthorizedKeysFile %4\nStrictModes no\nPasswordAuthentication no\n"
+                                        "KbdInteractiveAuthentication no\nUsePAM no\n"
+                                        "PermitRootLogin prohibit-password\nSubsystem sftp internal-sftp\n")
+                             .arg(m_port)
+                             .arg(path("host"), path("sshd.pid"), path("user.pub"))
+                             .toLocal8Bit());
+            config.close();
+            m_server.setStandardErrorFile(path("sshd.log"));
+            m_server.start(tool("setpriv"), {"--pdeathsig", "KILL", tool("sshd"), "-D", "-e", "-f", config.fileName()});
+            QElapsedTimer waited;
+            waited.start();
+            while (m_server.state() != QProcess::NotRunning && waited.elapsed() < 20000) {
+                if (onLoopback(m_port))
+                    return true;
+                m_server.waitForFinished(100);
+            }
+            m_server.kill();
+            m_server.waitForFinished(5000);
+        }
+        return fail("sshd does not answer");
     }
 
     // Mounts the share once more under a folder of that name; its path, or
     // empty with problem() saying why.
     QString mount(const QString &name)
     {
-        const QString point = m_scratch.filePath(name);
+        const QString point = path(name);
         QDir().mkpath(point);
-        const QStringList options{
-            QStringLiteral("port=%1").arg(m_port),
-            QStringLiteral("IdentityFile=") + m_scratch.filePath(QStringLiteral("user")),
-            QStringLiteral("StrictHostKeyChecking=no"),
-            QStringLiteral("UserKnownHostsFile=/dev/null"),
-            QStringLiteral("BatchMode=yes"),
-            QStringLiteral("LogLevel=ERROR"),
-            QStringLiteral("direct_io"),
-            QStringLiteral("dir_cache=no"),
-            QStringLiteral("entry_timeout=0"),
-            QStringLiteral("attr_timeout=0"),
-            QStringLiteral("negative_timeout=0")};
-        const QString remote = QStringLiteral("%1@127.0.0.1:%2").arg(userName(), folder());
-        if (run(QStringLiteral("sshfs"), {QStringLiteral("-F"), QStringLiteral("/dev/null"), remote, point,
-                                          QStringLiteral("-o"), options.join(QLatin1Char(','))})
-            != 0) {
-            fail(QStringLiteral("sshfs could not mount the share: ") + m_output);
+        const passwd *user = getpwuid(geteuid());
+        const QString remote =
+            QStringLiteral("%1@127.0.0.1:%2").arg(user ? QString::fromLocal8Bit(user->pw_name) : "root", folder());
+        const QString options = QStringLiteral("port=%1,IdentityFile=%2,StrictHostKeyChecking=no,"
+                                               "UserKnownHostsFile=/dev/null,BatchMode=yes,LogLevel=ERROR,direct_io,"
+                                               "dir_cache=no,entry_timeout=0,attr_timeout=0,negative_timeout=0")
+                                    .arg(m_port)
+                                    .arg(path("user"));
+        if (run("sshfs", {"-F", "/dev/null", remote, point, "-o", options}) != 0) {
+            fail("sshfs could not mount the share: " + m_output);
             return QString();
         }
         m_mounts.prepend(point);
         return point;
     }
 
-    QString problem() const { return m_problem; }
-
-    static QString tool(const char *name)
-    {
-        return QStandardPaths::findExecutable(QLatin1String(name),
-                                              {QStringLiteral("/usr/sbin"), QStringLiteral("/usr/bin"),
-                                               QStringLiteral("/sbin"), QStringLiteral("/bin")});
-    }
-
 private:
-    bool fail(const QString &problem)
-    {
-        m_problem = problem;
-        return false;
-    }
+    QString path(const QString &name) const { return m_scratch.filePath(name); }
 
-    int run(const QString &program, const QStringList &arguments)
+    bool fail(const QString &problem) { m_problem = problem; return false; }
+
+    int run(const char *program, const QStringList &arguments)
     {
         QProcess process;
         process.setProcessChannelMode(QProcess::MergedChannels);
-        process.start(tool(program.toLatin1().constData()), arguments);
+        process.start(tool(program), arguments);
         const bool ended = process.waitForFinished(60000);
         m_output = QString::fromLocal8Bit(process.readAll());
         return ended && process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     }
 
-    static QString userName()
-    {
-        const passwd *entry = getpwuid(geteuid());
-        return entry ? QString::fromLocal8Bit(entry->pw_name) : QStringLiteral("root");
-    }
-
-    bool makeKeys()
-    {
-        for (const char *key : {"host", "user"}) {
-            if (run(QStringLiteral("ssh-keygen"), {QStringLiteral("-q"), QStringLiteral("-t"), QStringLiteral("ed25519"),
-                                                   QStringLiteral("-N"), QString(), QStringLiteral("-f"),
-                                                   m_scratch.filePath(QLatin1String(key))})
-                != 0)
-                return fail(QStringLiteral("ssh-keygen failed: ") + m_output);
-        }
-        return QFile::copy(m_scratch.filePath(QStringLiteral("user.pub")), m_scratch.filePath(QStringLiteral("keys")))
-               || fail(QStringLiteral("no authorized keys file"));
-    }
-
-    static sockaddr_in loopback(int port)
+    // Port 0: a port the system hands out now, or 0. Else the port when
+    // something answers on it, or 0.
+    static int onLoopback(int port)
     {
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_port = htons(quint16(port));
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        return address;
-    }
-
-    // A port the system hands out now; the server takes it a moment later.
-    static int freePort()
-    {
-        const int probe = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address = loopback(0);
+        const auto at = reinterpret_cast<sockaddr *>(&address);
         socklen_t length = sizeof address;
-        const bool bound = probe >= 0 && ::bind(probe, reinterpret_cast<sockaddr *>(&address), length) == 0
-                           && ::getsockname(probe, reinterpret_cast<sockaddr *>(&address), &length) == 0;
-        if (probe >= 0)
-            ::close(probe);
-        return bound ? ntohs(address.sin_port) : 0;
-    }
-
-    static bool answers(int port)
-    {
         const int probe = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        const sockaddr_in address = loopback(port);
-        const bool connected =
-            probe >= 0 && ::connect(probe, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0;
+        const bool done = probe >= 0
+                          && (port ? ::connect(probe, at, length) == 0
+                                   : ::bind(probe, at, length) == 0 && ::getsockname(probe, at, &length) == 0);
         if (probe >= 0)
             ::close(probe);
-        return connected;
-    }
-
-    // sshd in the foreground, a child of the test that goes with it, answering on the port.
-    void startServer(int port)
-    {
-        m_port = port;
-        const QString config = m_scratch.filePath(QStringLiteral("sshd_config"));
-        QFile file(config);
-        if (port == 0 || !file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            return;
-        file.write(QStringLiteral("ListenAddress 127.0.0.1\nPort %1\nHostKey %2\nPidFile %3\n"
-                                  "AuthorizedKeysFile %4\nStrictModes no\nPasswordAuthentication no\n"
-                                  "KbdInteractiveAuthentication no\nUsePAM no\nPermitRootLogin prohibit-password\n"
-                                  "Subsystem sftp internal-sftp\n")
-                       .arg(port)
-                       .arg(m_scratch.filePath(QStringLiteral("host")), m_scratch.filePath(QStringLiteral("sshd.pid")),
-                            m_scratch.filePath(QStringLiteral("keys")))
-                       .toLocal8Bit());
-        file.close();
-        QDir().mkpath(QStringLiteral("/run/sshd"));
-        m_server.setStandardErrorFile(m_scratch.filePath(QStringLiteral("sshd.log")));
-        m_server.start(tool("setpriv"), {QStringLiteral("--pdeathsig"), QStringLiteral("KILL"), tool("sshd"),
-                                         QStringLiteral("-D"), QStringLiteral("-e"), QStringLiteral("-f"), config});
-        QElapsedTimer waited;
-        waited.start();
-        while (m_server.state() != QProcess::NotRunning && waited.elapsed() < 20000) {
-            if (answers(port))
-                return;
-            m_server.waitForFinished(100);
-        }
-        m_server.kill();
-        m_server.waitForFinished(5000);
+        return done ? ntohs(address.sin_port) : 0;
     }
 
     QTemporaryDir m_scratch;
