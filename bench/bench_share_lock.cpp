@@ -6,7 +6,7 @@
 // interleaved; medians. Needs root and /dev/fuse for the share.
 #include "BenchExamination.h"
 #include "bench/BenchFloor.h"
-#include "data/StationLockVfs.h"
+#include "data/sharedfolder/StationLockVfs.h"
 #include "tests/support/SshShare.h"
 
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 #include "DatabaseFileLock.h"
 
 #include "SharedConnection.h"
-#include "StationLockVfs.h"
+#include "sharedfolder/StationLockVfs.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,11 +1,11 @@
 #include "InspectionMedia.h"
 
-#include "CheckedTemporaryFile.h"
+#include "sharedfolder/CheckedTemporaryFile.h"
 #include "Diagnostics.h"
 #include "Inspection.h"
 #include "InspectionTestNames.h"
 #include "TemporaryVideo.h"
-#include "WholeFile.h"
+#include "sharedfolder/WholeFile.h"
 
 #include <QDir>
 #include <QFileInfo>

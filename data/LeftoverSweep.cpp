@@ -2,9 +2,9 @@
 
 #include "Diagnostics.h"
 #include "RecordingRescue.h"
-#include "StationLock.h"
+#include "sharedfolder/StationLock.h"
 #include "TemporaryVideo.h"
-#include "WholeFile.h"
+#include "sharedfolder/WholeFile.h"
 
 #include <QFile>
 

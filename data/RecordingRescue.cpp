@@ -5,10 +5,10 @@
 #include "InspectionStore.h"
 #include "RecoveryNote.h"
 #include "SubjectBounds.h"
-#include "TemporaryName.h"
+#include "sharedfolder/TemporaryName.h"
 #include "TestCaption.h"
 #include "TestOfItsOwn.h"
-#include "WholeFile.h"
+#include "sharedfolder/WholeFile.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "RecoveryNote.h"
 
-#include "PlainFile.h"
+#include "sharedfolder/PlainFile.h"
 
 #include <QFile>
 #include <QFileInfo>

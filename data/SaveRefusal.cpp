@@ -1,6 +1,6 @@
 #include "SaveRefusal.h"
 
-#include "StationLock.h"
+#include "sharedfolder/StationLock.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "SharedConnection.h"
 
-#include "StationLockVfs.h"
+#include "sharedfolder/StationLockVfs.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #include "TemporaryVideo.h"
 
-#include "CheckedTemporaryFile.h"
+#include "sharedfolder/CheckedTemporaryFile.h"
 #include "Diagnostics.h"
 #include "InspectionMedia.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TemporaryName.h"
+#include "sharedfolder/TemporaryName.h"
 
 #include <QString>
 

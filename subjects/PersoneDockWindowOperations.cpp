@@ -8,7 +8,7 @@
 #include "data/FileManager.h"
 #include "data/FileChooser.h"
 #include "data/Inspection.h"
-#include "data/StationLock.h"
+#include "data/sharedfolder/StationLock.h"
 #include "data/WaitCursor.h"
 
 #include <QAction>

@@ -5,7 +5,7 @@
 #include "TagTreeText.h"
 #include "data/FileChooser.h"
 #include "data/SpravDB.h"
-#include "data/WholeFile.h"
+#include "data/sharedfolder/WholeFile.h"
 #include "resources/VugResources.h"
 
 #include <QAction>

@@ -9,8 +9,8 @@
 #include "data/InspectionStore.h"
 #include "data/InspectionTestNames.h"
 #include "data/SharedConnection.h"
-#include "data/StationLock.h"
-#include "data/WholeFile.h"
+#include "data/sharedfolder/StationLock.h"
+#include "data/sharedfolder/WholeFile.h"
 
 #include <QDir>
 #include <QFileInfo>

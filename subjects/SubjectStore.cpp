@@ -2,7 +2,7 @@
 
 #include "data/Inspection.h"
 #include "data/InspectionMedia.h"
-#include "data/StationLock.h"
+#include "data/sharedfolder/StationLock.h"
 
 #include <QCoreApplication>
 #include <QDir>

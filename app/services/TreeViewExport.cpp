@@ -1,7 +1,7 @@
 #include "app/services/TreeViewExport.h"
 
 #include "app/services/XlsxSheet.h"
-#include "data/WholeFile.h"
+#include "data/sharedfolder/WholeFile.h"
 
 #include <QDateTime>
 #include <QDesktopServices>

@@ -1,6 +1,6 @@
 #include "recording/media/VideoTrouble.h"
 
-#include "data/PlainFile.h"
+#include "data/sharedfolder/PlainFile.h"
 
 #include <QMediaPlayer>
 

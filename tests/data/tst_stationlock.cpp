@@ -1,8 +1,8 @@
 #include "StoreFixtures.h"
 #include "data/DatabaseFileLock.h"
 #include "data/SaveRefusal.h"
-#include "data/StationLock.h"
-#include "data/StationLockNote.h"
+#include "data/sharedfolder/StationLock.h"
+#include "data/sharedfolder/StationLockNote.h"
 #include "data/SubjectSearchFacts.h"
 #include "tests/support/AnotherProgram.h"
 

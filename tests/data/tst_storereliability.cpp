@@ -1,7 +1,7 @@
 // A process killed while it saves must leave a subject file that opens, with
 // every record in either its old or its new version.
 #include "StoreFixtures.h"
-#include "data/StationLock.h"
+#include "data/sharedfolder/StationLock.h"
 #include "tests/support/TestHome.h"
 
 #include <QProcess>

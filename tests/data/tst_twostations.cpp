@@ -5,8 +5,8 @@
 #include "StoreFixtures.h"
 #include "data/LeftoverSweep.h"
 #include "data/SaveRefusal.h"
-#include "data/StationLock.h"
-#include "data/WholeFile.h"
+#include "data/sharedfolder/StationLock.h"
+#include "data/sharedfolder/WholeFile.h"
 #include "tests/support/AnotherProgram.h"
 #include "tests/support/SshShare.h"
 

@@ -1,6 +1,6 @@
 #include "data/LeftoverSweep.h"
 #include "data/TemporaryVideo.h"
-#include "data/WholeFile.h"
+#include "data/sharedfolder/WholeFile.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "data/GenericSettings.h"
 #include "data/SpravDB.h"
-#include "data/StationLock.h"
+#include "data/sharedfolder/StationLock.h"
 #include "editor/InspectionEditFancy.h"
 #include "subjects/PersoneDockWindow.h"
 #include "tests/subjects/SubjectFixtures.h"

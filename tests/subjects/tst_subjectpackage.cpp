@@ -1,4 +1,4 @@
-#include "data/StationLock.h"
+#include "data/sharedfolder/StationLock.h"
 #include "subjects/SubjectPackage.h"
 #include "subjects/SubjectStore.h"
 #include "tests/data/HostileSubjects.h"

@@ -1,4 +1,4 @@
-#include "data/StationLock.h"
+#include "data/sharedfolder/StationLock.h"
 #include "subjects/SubjectStore.h"
 #include "tests/subjects/SubjectFixtures.h"
 #include "tests/support/TestHome.h"

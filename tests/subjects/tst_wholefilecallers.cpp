@@ -1,5 +1,5 @@
 #include "data/RecordingRescue.h"
-#include "data/WholeFile.h"
+#include "data/sharedfolder/WholeFile.h"
 #include "subjects/SubjectPackage.h"
 #include "tests/data/StoreFixtures.h"
 #include "tests/support/TestHome.h"
