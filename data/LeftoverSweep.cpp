@@ -18,22 +18,21 @@ namespace {
 
 constexpr int kDeepest = 64;
 
-TemporaryName::Leftover leftoverOf(const char *name)
+// A temporary name of a process of this machine that has ended.
+bool isLeftoverName(const char *name)
 {
     const QString decoded = QFile::decodeName(name);
-    const TemporaryName::Leftover written = WholeFile::leftoverOf(decoded);
-    return written != TemporaryName::Leftover::Keep ? written : TemporaryVideo::leftoverOf(decoded);
+    return WholeFile::leftoverOf(decoded) == TemporaryName::Leftover::Remove
+           || TemporaryVideo::leftoverOf(decoded) == TemporaryName::Leftover::Remove;
 }
 
-// A regular file of this user's that no write holds locked; of the old shape,
-// also still owner-only, as a cut write left it (it is widened only just
-// before the rename). The mode is not looked at otherwise: a disk that shows
-// one mode for every file (FAT, exFAT) would hide every leftover.
-bool isLeft(int file, TemporaryName::Leftover leftover)
+// A regular file of this user's that no write holds locked. The mode is not
+// looked at: a disk that shows one mode for every file (FAT, exFAT) would
+// hide every leftover.
+bool isLeft(int file)
 {
     struct stat status {};
     return ::fstat(file, &status) == 0 && S_ISREG(status.st_mode) && status.st_uid == ::geteuid()
-           && (leftover == TemporaryName::Leftover::Remove || (status.st_mode & 07777) == 0600)
            && ::flock(file, LOCK_EX | LOCK_NB) == 0;
 }
 
@@ -49,13 +48,12 @@ void removeJournalOf(int folder, const QByteArray &name)
 
 void removeIfLeft(int folder, const char *name, const QByteArray &path)
 {
-    const TemporaryName::Leftover leftover = leftoverOf(name);
-    if (leftover == TemporaryName::Leftover::Keep)
+    if (!isLeftoverName(name))
         return;
     const int file = ::openat(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (file < 0)
         return;
-    if (isLeft(file, leftover) && ::unlinkat(folder, name, 0) == 0) {
+    if (isLeft(file) && ::unlinkat(folder, name, 0) == 0) {
         removeJournalOf(folder, name);
         qCDebug(vugApp) << "removed a temporary file a write or recording cut short left:" << QFile::decodeName(path);
     }
@@ -89,7 +87,7 @@ bool forEachEntry(const QByteArray &path, const Visit &visit)
     return true;
 }
 
-// The locks a takeover of this host moved aside and never came back to.
+// The locks a takeover of this machine moved aside and never came back to.
 void removeAsidesIn(const QByteArray &locks)
 {
     forEachEntry(locks, [&locks](int, const dirent &spread) {

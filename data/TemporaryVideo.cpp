@@ -2,14 +2,13 @@
 
 #include "sharedfolder/CheckedTemporaryFile.h"
 #include "Diagnostics.h"
-#include "InspectionMedia.h"
+#include "FileMove.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QRegularExpression>
-#include <QSysInfo>
 
 #include <cerrno>
 #include <climits>
@@ -21,6 +20,8 @@
 namespace {
 
 constexpr int kNameTries = 8;
+constexpr int kRandomDigits = 8;
+const QString kExtension = QStringLiteral(".avi");
 
 QString prefixOf(TemporaryVideo::Kind kind)
 {
@@ -29,19 +30,14 @@ QString prefixOf(TemporaryVideo::Kind kind)
 
 // The kind, this process's mark and a random part: on a shared folder another
 // station's locks may not be seen here, so only the mark tells whose it is.
+// The random part only tells this process's videos apart: it is cut short
+// where the longest host would make the name pass the disk's 255 bytes.
 QString newName(TemporaryVideo::Kind kind)
 {
-    return prefixOf(kind) + TemporaryName::ownerMark() + QLatin1Char('-')
-           + QString::number(QRandomGenerator::global()->generate(), 16).rightJustified(8, QLatin1Char('0'))
-           + QStringLiteral(".avi");
-}
-
-// The name a test recording's video had before names carried their writer:
-// the host with all but its letters and digits dropped.
-QString oldPrefix()
-{
-    return prefixOf(TemporaryVideo::Kind::Test)
-           + QSysInfo::machineHostName().remove(QRegularExpression(QStringLiteral("[^A-Za-z0-9]"))) + QLatin1Char('-');
+    const QString owned = prefixOf(kind) + TemporaryName::ownerMark() + QLatin1Char('-');
+    const QString random = QString::number(QRandomGenerator::global()->generate(), 16)
+                               .rightJustified(kRandomDigits, QLatin1Char('0'));
+    return owned + random.left(qMax(1, NAME_MAX - owned.size() - kExtension.size())) + kExtension;
 }
 
 bool sameFile(const struct stat &a, const struct stat &b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
@@ -120,9 +116,9 @@ QString TemporaryVideo::moveTo(const QString &target)
     const QString lies = whereNow();
     QString why;
     if (!lies.isEmpty())
-        InspectionMedia::moveFile(lies, target, &why);
+        FileMove::move(lies, target, &why);
     else if (m_handle >= 0)
-        InspectionMedia::copyOpenFile(m_handle, target, &why);
+        FileMove::copyOpenFile(m_handle, target, &why);
     else
         why = CheckedTemporaryFile::reason(ENOENT);
     return why;
@@ -140,11 +136,8 @@ TemporaryName::Leftover TemporaryVideo::leftoverOf(const QString &name)
     if (!name.startsWith(QLatin1String(".vug-")))
         return TemporaryName::Leftover::Keep;
     static const QRegularExpression named(QRegularExpression::anchoredPattern(
-        QStringLiteral("\\.vug-(?:recording|pretest)-(%1)-[0-9a-f]{8}\\.avi").arg(TemporaryName::ownerPattern())));
-    const QRegularExpression old(QRegularExpression::anchoredPattern(
-        QRegularExpression::escape(oldPrefix()) + QStringLiteral("[0-9]+-[0-9a-f]{8}\\.avi")));
+        QStringLiteral("\\.vug-(?:recording|pretest)-(%1)-[0-9a-f]{1,%2}%3")
+            .arg(TemporaryName::ownerPattern(), QString::number(kRandomDigits), QRegularExpression::escape(kExtension))));
     const QRegularExpressionMatch match = named.match(name);
-    if (match.hasMatch())
-        return TemporaryName::leftoverOf(match.captured(1));
-    return old.match(name).hasMatch() ? TemporaryName::Leftover::Remove : TemporaryName::Leftover::Keep;
+    return match.hasMatch() ? TemporaryName::leftoverOf(match.captured(1)) : TemporaryName::Leftover::Keep;
 }

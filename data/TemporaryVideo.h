@@ -36,8 +36,8 @@ public:
     // The file wherever it lies: a recording not kept.
     void remove();
 
-    // What a start may do with a file of that name: one of this host's whose
-    // program died while recording goes.
+    // What a start may do with a file of that name: one of this machine's
+    // whose program died while recording goes.
     static TemporaryName::Leftover leftoverOf(const QString &name);
 
 private:

@@ -1,6 +1,7 @@
 #include "RecordingEnd.h"
 
 #include "SensorReader.h"
+#include "data/FileMove.h"
 #include "data/GenericSettings.h"
 #include "data/InspectionMedia.h"
 #include "data/PendingRecordings.h"
@@ -235,7 +236,7 @@ QString RecordingEnd::holdVideo(TemporaryVideo &video)
 void RecordingEnd::placeVideo(const QString &from, const QString &target)
 {
     QString why;
-    if (!InspectionMedia::moveFile(from, target, &why))
+    if (!FileMove::move(from, target, &why))
         tellNotRenamed(from, target, why);
 }
 

@@ -1,42 +1,22 @@
 #include "StationLockNote.h"
 
-#include <QFile>
-#include <QList>
+#include "ProcessIdentity.h"
 
-#include <climits>
-#include <unistd.h>
+#include <QList>
 
 namespace {
 
 const QByteArray kHost = QByteArrayLiteral("host");
+const QByteArray kBoot = QByteArrayLiteral("boot");
 const QByteArray kPid = QByteArrayLiteral("pid");
 const QByteArray kStart = QByteArrayLiteral("start");
 const QByteArray kTaken = QByteArrayLiteral("taken");
 const QByteArray kRefreshes = QByteArrayLiteral("refreshes");
 
-// The 22nd field of /proc/<pid>/stat; the name in the second may hold spaces
-// and parentheses, so the fields are counted from its last ')'.
-quint64 startField(const QByteArray &stat)
+// The process the note names, to be judged by the one rule.
+ProcessIdentity identityOf(const StationLockNote &note)
 {
-    const int end = stat.lastIndexOf(')');
-    if (end < 0)
-        return 0;
-    const QList<QByteArray> fields = stat.mid(end + 2).split(' ');
-    constexpr int kStartAfterName = 22 - 3;
-    return fields.size() > kStartAfterName ? fields.at(kStartAfterName).toULongLong() : 0;
-}
-
-// Read once: every lock this process takes names it.
-const StationLockNote &thisProcess()
-{
-    static const StationLockNote note = [] {
-        StationLockNote process;
-        process.host = StationLockNote::thisHost();
-        process.pid = ::getpid();
-        process.start = StationLockNote::startOf(process.pid);
-        return process;
-    }();
-    return note;
+    return ProcessIdentity{note.host.toUtf8(), note.boot, note.pid, note.start};
 }
 
 // Digits of value, width of them, zero-padded, at text.
@@ -78,7 +58,12 @@ QByteArray isoUtc(const QDateTime &time)
 
 StationLockNote StationLockNote::ofThisProcess()
 {
-    StationLockNote note = thisProcess();
+    const ProcessIdentity &process = ProcessIdentity::thisProcess();
+    StationLockNote note;
+    note.host = QString::fromUtf8(process.host);
+    note.boot = process.boot;
+    note.pid = process.pid;
+    note.start = process.start;
     note.taken = QDateTime::currentDateTimeUtc();
     return note;
 }
@@ -86,11 +71,12 @@ StationLockNote StationLockNote::ofThisProcess()
 QByteArray StationLockNote::toBytes() const
 {
     QByteArray bytes;
-    bytes.reserve(128 + host.size() * 3);
+    bytes.reserve(160 + host.size() * 3);
     const auto line = [&bytes](const QByteArray &key, const QByteArray &value) {
         bytes.append(key).append('=').append(value).append('\n');
     };
     line(kHost, host.toUtf8());
+    line(kBoot, boot);
     line(kPid, QByteArray::number(pid));
     line(kStart, QByteArray::number(start));
     line(kTaken, isoUtc(taken));
@@ -108,6 +94,8 @@ StationLockNote StationLockNote::fromBytes(const QByteArray &bytes)
             continue;
         if (key == kHost)
             note.host = QString::fromUtf8(value);
+        else if (key == kBoot)
+            note.boot = value;
         else if (key == kPid)
             note.pid = value.toLongLong();
         else if (key == kStart)
@@ -122,41 +110,15 @@ StationLockNote StationLockNote::fromBytes(const QByteArray &bytes)
 
 bool StationLockNote::isThisHost() const
 {
-    return !host.isEmpty() && host == thisProcess().host;
+    return identityOf(*this).isThisMachine();
 }
 
 bool StationLockNote::isThisProcess() const
 {
-    const StationLockNote &process = thisProcess();
-    return host == process.host && pid == process.pid && start == process.start;
+    return identityOf(*this).isThisProcess();
 }
 
 bool StationLockNote::isDeadHere() const
 {
-    if (!isThisHost() || pid <= 0)
-        return false;
-    const quint64 now = startOf(pid);
-    return now == 0 || now != start;
-}
-
-QByteArray StationLockNote::hostBytes()
-{
-    // Room for the longest name and its end.
-    char name[HOST_NAME_MAX + 1] = {};
-    if (::gethostname(name, sizeof name) != 0)
-        return QByteArray();
-    return QByteArray(name);
-}
-
-QString StationLockNote::thisHost()
-{
-    return QString::fromUtf8(hostBytes());
-}
-
-quint64 StationLockNote::startOf(qint64 pid)
-{
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return 0;
-    return startField(stat.read(4096));
+    return identityOf(*this).hasEnded();
 }

@@ -4,14 +4,15 @@
 #include <QDateTime>
 #include <QString>
 
-// What a station lock says of its holder: the host, the process (its id and
-// its start time, which tell a live process from a later one that got the
-// same id) and when the lock was taken; the count of refreshes changes the
-// lock while it is held, so others see it is alive.
+// What a station lock says of its holder: who it is (a ProcessIdentity: host,
+// boot, process id and start) and when the lock was taken; the count of
+// refreshes changes the lock while it is held, so others see it is alive. A
+// note of the old shape names no boot: it is another machine's.
 class StationLockNote
 {
 public:
     QString host;
+    QByteArray boot;
     qint64 pid = 0;
     quint64 start = 0;
     QDateTime taken;
@@ -23,14 +24,9 @@ public:
     // An unreadable or empty lock gives a note with no host.
     static StationLockNote fromBytes(const QByteArray &bytes);
 
+    // Of this machine: its host and its boot.
     bool isThisHost() const;
     bool isThisProcess() const;
-    // Of this host, and its process is gone or another one has its id.
+    // Its process ran on this machine and has ended, as ProcessIdentity::hasEnded judges.
     bool isDeadHere() const;
-
-    // The host's name as the kernel gives it, undecoded: two hosts never share one.
-    static QByteArray hostBytes();
-    static QString thisHost();
-    // A process's start in clock ticks since boot; 0 when there is none.
-    static quint64 startOf(qint64 pid);
 };

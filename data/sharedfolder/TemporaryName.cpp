@@ -1,38 +1,36 @@
 #include "TemporaryName.h"
 
-#include "StationLockNote.h"
+#include "ProcessIdentity.h"
 
 #include <QStringList>
 
-#include <cerrno>
-#include <csignal>
-#include <unistd.h>
+namespace {
+
+const QChar kSeparator = QLatin1Char('-');
+
+}  // namespace
 
 QString TemporaryName::ownerMark()
 {
-    // Read anew each time: a child process of a test writes under its own.
-    return encodedHost(StationLockNote::hostBytes()) + QLatin1Char('-') + QString::number(::getpid()) + QLatin1Char('-')
-           + QString::number(StationLockNote::startOf(::getpid()));
+    const ProcessIdentity &process = ProcessIdentity::thisProcess();
+    return encodedHost(process.host) + kSeparator + QString::fromLatin1(process.boot) + kSeparator
+           + QString::number(process.pid) + kSeparator + QString::number(process.start);
 }
 
 QString TemporaryName::ownerPattern()
 {
-    return QStringLiteral("[A-Za-z0-9%]+-[0-9]+-[0-9]+");
+    return QStringLiteral("[A-Za-z0-9%]+-[0-9a-f]{16}-[0-9]+-[0-9]+");
 }
 
 TemporaryName::Leftover TemporaryName::leftoverOf(const QString &mark)
 {
-    const QStringList parts = mark.split(QLatin1Char('-'));
-    bool isNumber = false;
-    const int process = parts.value(1).toInt(&isNumber);
-    if (parts.size() != 3 || parts.at(0) != encodedHost(StationLockNote::hostBytes()) || !isNumber || process <= 0)
+    const QStringList parts = mark.split(kSeparator);
+    if (parts.size() != 4)
         return Leftover::Keep;
-    if (::kill(process, 0) != 0 && errno == ESRCH)
-        return Leftover::Remove;
-    // The process id is in use: by the writer still, unless it started at another time.
-    const quint64 started = StationLockNote::startOf(process);
-    const quint64 written = parts.at(2).toULongLong();
-    return started != 0 && written != 0 && started != written ? Leftover::Remove : Leftover::Keep;
+    bool isNumber = false;
+    const ProcessIdentity writer{QByteArray::fromPercentEncoding(parts.at(0).toLatin1()), parts.at(1).toLatin1(),
+                                 parts.at(2).toLongLong(&isNumber), parts.at(3).toULongLong()};
+    return isNumber && writer.hasEnded() ? Leftover::Remove : Leftover::Keep;
 }
 
 QString TemporaryName::encodedHost(const QByteArray &host)

@@ -18,8 +18,6 @@ namespace {
 // Qt's six letters: other programs (synchronisation tools among them) write
 // hidden ".<name>.XXXXXX" copies too, and theirs are not the start's to remove.
 const char kMark[] = "~vorkel-";
-// The mark of the names written before they named their writer.
-const char kOldMark[] = "~vorkel.";
 // The bytes a name takes at most on the disks the data folder lies on.
 constexpr int kNameBytes = NAME_MAX;
 
@@ -47,13 +45,8 @@ TemporaryName::Leftover WholeFile::leftoverOf(const QString &name)
         QStringLiteral("^\\..+%1(%2)\\.[A-Za-z]{6}$")
             .arg(QRegularExpression::escape(QLatin1String(kMark)), TemporaryName::ownerPattern()),
         QRegularExpression::DotMatchesEverythingOption);
-    static const QRegularExpression old(
-        QStringLiteral("^\\..+%1[A-Za-z]{6}$").arg(QRegularExpression::escape(QLatin1String(kOldMark))),
-        QRegularExpression::DotMatchesEverythingOption);
     const QRegularExpressionMatch match = named.match(name);
-    if (match.hasMatch())
-        return TemporaryName::leftoverOf(match.captured(1));
-    return old.match(name).hasMatch() ? TemporaryName::Leftover::IfOwnOnly : TemporaryName::Leftover::Keep;
+    return match.hasMatch() ? TemporaryName::leftoverOf(match.captured(1)) : TemporaryName::Leftover::Keep;
 }
 
 bool WholeFile::open()

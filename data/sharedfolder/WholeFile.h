@@ -39,8 +39,8 @@ public:
 
     // The template of the temporary name a file is written under beside its
     // destination, carrying a mark of this program's own and the writer's:
-    // ".<name>~vorkel-<host>-<pid>-<start>.XXXXXX", the name cut short where
-    // the whole would pass the disk's 255 bytes.
+    // ".<name>~vorkel-<host>-<boot>-<pid>-<start>.XXXXXX", the name cut short
+    // where the whole would pass the disk's 255 bytes.
     static QString temporaryTemplate(const QString &destination);
     // What a start may do with a file of that name, as a write cut short left it.
     static TemporaryName::Leftover leftoverOf(const QString &name);

@@ -1,6 +1,7 @@
 #include "StoreFixtures.h"
 #include "data/DatabaseFileLock.h"
 #include "data/SaveRefusal.h"
+#include "data/sharedfolder/ProcessIdentity.h"
 #include "data/sharedfolder/StationLock.h"
 #include "data/sharedfolder/StationLockNote.h"
 #include "data/SubjectSearchFacts.h"
@@ -18,7 +19,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-enum class Holder { OtherHost, LiveHere, DeadHere, ReusedPidHere, Empty };
+enum class Holder { OtherHost, LiveHere, DeadHere, ReusedPidHere, DeadOnClone, Empty };
 enum class Stranger { Fifo, Link, FileForLockFolder, FileForSpreadFolder, StrayInPlace };
 enum class Operation { Load, Save, BlobRead, IntegrityCheck, FileLock, SearchRead };
 Q_DECLARE_METATYPE(Holder)
@@ -32,11 +33,13 @@ QByteArray putLock(const QString &file, Holder holder)
     QProcess gone;  // its process id names no process once it has finished
     gone.start(QStringLiteral("true"), QStringList());
     gone.waitForStarted(-1);
-    StationLockNote note;
-    note.host = holder == Holder::OtherHost ? QStringLiteral("station-b") : StationLockNote::thisHost();
-    note.pid = holder == Holder::DeadHere ? gone.processId() : qint64(::getppid());
+    StationLockNote note = StationLockNote::ofThisProcess();
+    note.host = holder == Holder::OtherHost ? QStringLiteral("station-b") : note.host;
+    if (holder == Holder::DeadOnClone)
+        note.boot[0] = note.boot.at(0) == 'f' ? 'e' : 'f';
+    note.pid = holder == Holder::DeadHere || holder == Holder::DeadOnClone ? gone.processId() : qint64(::getppid());
     gone.waitForFinished(-1);
-    note.start = StationLockNote::startOf(note.pid) + (holder == Holder::ReusedPidHere ? 1 : 0);
+    note.start = ProcessIdentity::startOf(note.pid) + (holder == Holder::ReusedPidHere ? 1 : 0);
     note.taken = QDateTime(QDate::currentDate(), QTime(0, 3)).toUTC();
     const QByteArray bytes = holder == Holder::Empty ? QByteArray() : note.toBytes();
     QDir().mkpath(StationLock::lockPlaceOf(file));  // if not, the write fails
@@ -133,6 +136,10 @@ private slots:
         QTest::newRow("another process of this host") << Holder::LiveHere << 60000 << other;
         QTest::newRow("a dead process of this host") << Holder::DeadHere << 60000 << QString();
         QTest::newRow("its process id taken by another") << Holder::ReusedPidHere << 60000 << QString();
+        // A cloned station of this host's name: its process ids are not this machine's.
+        QTest::newRow("a dead process of a clone") << Holder::DeadOnClone << 60000
+                                                   << QStringLiteral("файл занят программой на компьютере «%1» с 00:03")
+                                                          .arg(QString::fromUtf8(ProcessIdentity::thisProcess().host));
         QTest::newRow("another station gone quiet") << Holder::OtherHost << 1000 << QString();
         QTest::newRow("an empty lock, fresh") << Holder::Empty << 60000 << other;
         QTest::newRow("an empty lock, stale") << Holder::Empty << 1000 << QString();

@@ -2,6 +2,7 @@
 // crosses disks in a chunk's memory, even without a non-replacing rename, and
 // a refusal tells why: a full disk, a failed folder sync, a file or link there.
 #include "StoreFixtures.h"
+#include "data/FileMove.h"
 #include "data/InspectionMedia.h"
 #include "data/RecordingRescue.h"
 #include "data/TemporaryVideo.h"
@@ -38,12 +39,12 @@ Road roadOf(const QString &name, const QTemporaryDir &dir)
 {
     const QString root = dir.filePath(QStringLiteral("data")), subject = root + QStringLiteral("/Петров.qmz");
     QDir().mkpath(root);
-    if (name == QLatin1String("moveFile")) {
+    if (name == QLatin1String("move")) {
         const QString source = root + QStringLiteral("/__1__/temp.avi");
         const QString target = dir.filePath(QStringLiteral("far/Петров-Тест.avi"));
         return {source, QFileInfo(target).path(), [source, target] {
                     QString why = QStringLiteral("(not cleared)");
-                    const bool moved = InspectionMedia::moveFile(source, target, &why);
+                    const bool moved = FileMove::move(source, target, &why);
                     return moved || !why.isEmpty() ? why : QStringLiteral("(refused without a cause)");
                 }, target};
     }
@@ -137,18 +138,18 @@ void TestVideoMoves::videoWholeInOnePlace_data()
     QTest::addColumn<QString>("cause");  // what a refusal tells, "stayed": the video's old name; empty: moved
     const int mib = 1 << 20;
     const QString full = QStringLiteral("диск заполнен: "), exists = qt_error_string(EEXIST);
-    QTest::newRow("one file system: renamed") << "moveFile" << 0 << 1010000 << "" << "";
-    QTest::newRow("another disk: chunked, in bounded memory") << "moveFile" << 65 * mib << 64 * mib + 123 << "" << "";
-    QTest::newRow("another disk full as a chunk starts") << "moveFile" << 2 * mib << 2 * mib + 9 << "" << full;
-    QTest::newRow("another disk full within the last write") << "moveFile" << 1000000 << 1010000 << "" << full;
-    QTest::newRow("over a file: refused") << "moveFile" << 0 << 1000 << "a file there" << exists;
-    QTest::newRow("over a link: refused") << "moveFile" << 0 << 1000 << "a link there" << exists;
-    QTest::newRow("over a file on another disk: refused") << "moveFile" << 4 * mib << 1000 << "a file there" << exists;
-    QTest::newRow("no non-replacing rename: linked") << "moveFile" << 0 << 1000 << "no rename without replacing" << "";
+    QTest::newRow("one file system: renamed") << "move" << 0 << 1010000 << "" << "";
+    QTest::newRow("another disk: chunked, in bounded memory") << "move" << 65 * mib << 64 * mib + 123 << "" << "";
+    QTest::newRow("another disk full as a chunk starts") << "move" << 2 * mib << 2 * mib + 9 << "" << full;
+    QTest::newRow("another disk full within the last write") << "move" << 1000000 << 1010000 << "" << full;
+    QTest::newRow("over a file: refused") << "move" << 0 << 1000 << "a file there" << exists;
+    QTest::newRow("over a link: refused") << "move" << 0 << 1000 << "a link there" << exists;
+    QTest::newRow("over a file on another disk: refused") << "move" << 4 * mib << 1000 << "a file there" << exists;
+    QTest::newRow("no non-replacing rename: linked") << "move" << 0 << 1000 << "no rename without replacing" << "";
     QTest::newRow("no non-replacing rename, over a file: refused")
-        << "moveFile" << 0 << 1000 << "no rename without replacing, a file there" << exists;
+        << "move" << 0 << 1000 << "no rename without replacing, a file there" << exists;
     QTest::newRow("another disk whose folder cannot be synced: the copy taken back")
-        << "moveFile" << 4 * mib << 1000 << "folder sync fails" << qt_error_string(EIO);
+        << "move" << 4 * mib << 1000 << "folder sync fails" << qt_error_string(EIO);
     QTest::newRow("a test of its own on a disk without room for two: renamed")
         << "a test of its own" << 3 * mib / 2 << mib << "" << "";
     QTest::newRow("a recording's video in a folder another program renamed: found there")

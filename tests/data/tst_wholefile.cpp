@@ -1,5 +1,6 @@
 #include "data/LeftoverSweep.h"
 #include "data/TemporaryVideo.h"
+#include "data/sharedfolder/ProcessIdentity.h"
 #include "data/sharedfolder/WholeFile.h"
 
 #include <QDir>
@@ -11,6 +12,7 @@
 #include <cerrno>
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <functional>
 #include <memory>
 #include <sched.h>
 #include <sys/file.h>
@@ -52,6 +54,7 @@ private slots:
 private:
     void setHost(const QString &host);
     static QString writtenByKilledProcess(const QString &kind, const QString &path);
+    static QByteArray toldByChild(const std::function<QByteArray()> &work);
 
     bool m_hostsOwn = false;
 };
@@ -100,8 +103,10 @@ void TestWholeFile::destinationHoldsOldOrWholeNew()
 
 void TestWholeFile::initTestCase()
 {
-    // Hosts of the test's own, the machine's untouched.
+    // Hosts of the test's own, the machine's untouched. A process reads its
+    // host once: this one's files name st1, the children's their own.
     m_hostsOwn = ::unshare(CLONE_NEWUTS) == 0;
+    setHost(QStringLiteral("st1"));
 }
 
 void TestWholeFile::onlyLeftoversOfCutWritesRemoved_data()
@@ -128,23 +133,22 @@ void TestWholeFile::onlyLeftoversOfCutWritesRemoved_data()
     QTest::newRow("a write going on, its lock not seen") << "held unseen" << "data/Петров.qmz" << "st1" << "st1" << 0 << false;
     QTest::newRow("a killed recording") << "killed recording" << "data/__1__" << "st1" << "st1" << 0 << true;
     QTest::newRow("a killed pre-test recording") << "killed pre-test" << "data/__1__" << "st1" << "st1" << 0 << true;
+    QTest::newRow("a killed recording, the longest host") << "killed recording" << "data/__1__" << longest << longest << 0 << true;
     QTest::newRow("another station's killed recording") << "killed recording" << "data/__1__" << "st-1" << "st1" << 0 << false;
     QTest::newRow("a recording going on") << "recording" << "data/__1__" << "st1" << "st1" << 0 << false;
-    QTest::newRow("an old recording's leftover") << "file" << "data/__1__/.vug-recording-st1-7-0000000a.avi" << "st1" << "st1" << 0644 << true;
-    QTest::newRow("another station's old recording") << "file" << "data/__1__/.vug-recording-st2-7-0000000a.avi" << "st1" << "st1" << 0644 << false;
-    QTest::newRow("an old write's leftover") << "file" << "data/.Петров.qmz~vorkel.abcdef" << "st1" << "st1" << 0600 << true;
-    QTest::newRow("an old one readable by others: not as written") << "file" << "data/.Петров.qmz~vorkel.abcdef" << "st1" << "st1" << 0644 << false;
+    QTest::newRow("a clone's killed write (this host, another boot)") << "file" << "data/.Петров.qmz~vorkel-st1-<clone's boot>-4194304-1.abcdef" << "st1" << "st1" << 0600 << false;
+    QTest::newRow("an old recording's, naming no boot") << "file" << "data/__1__/.vug-recording-st1-4194304-1-0000000a.avi" << "st1" << "st1" << 0600 << false;
+    QTest::newRow("an old write's, naming no writer") << "file" << "data/.Петров.qmz~vorkel.abcdef" << "st1" << "st1" << 0600 << false;
     QTest::newRow("a user's own dot-file") << "file" << "data/.Петров.qmz" << "st1" << "st1" << 0600 << false;
     QTest::newRow("another program's temporary") << "file" << "data/.Смирнов.qmz.kQzRwT" << "st1" << "st1" << 0600 << false;
-    QTest::newRow("five letters after the mark") << "file" << "data/.Петров.qmz~vorkel.abcde" << "st1" << "st1" << 0600 << false;
-    QTest::newRow("a lock a takeover of this host left aside") << "file" << "data/.vorkel-locks/3/.aside.st1-4194304-1.1" << "st1" << "st1" << 0644 << true;
-    QTest::newRow("a lock another station left aside") << "file" << "data/.vorkel-locks/3/.aside.st2-4194304-1.1" << "st1" << "st1" << 0644 << false;
-    QTest::newRow("a link") << "link" << "data/.Петров.qmz~vorkel.abcdef" << "st1" << "st1" << 0600 << false;
-    QTest::newRow("a folder") << "folder" << "data/.Петров.qmz~vorkel.abcdef" << "st1" << "st1" << 0 << false;
+    QTest::newRow("a lock a takeover of this machine left aside") << "file" << "data/.vorkel-locks/3/.aside.st1-<boot>-4194304-1.1" << "st1" << "st1" << 0644 << true;
+    QTest::newRow("a lock another station left aside") << "file" << "data/.vorkel-locks/3/.aside.st2-<boot>-4194304-1.1" << "st1" << "st1" << 0644 << false;
+    QTest::newRow("a link") << "link" << "data/.Петров.qmz~vorkel-st1-<boot>-4194304-1.abcdef" << "st1" << "st1" << 0600 << false;
+    QTest::newRow("a folder") << "folder" << "data/.Петров.qmz~vorkel-st1-<boot>-4194304-1.abcdef" << "st1" << "st1" << 0 << false;
 }
 
 // A write or a recording cut short leaves its file; the next start of its own
-// host removes that once its process is gone, and nothing the program did not
+// machine (host and boot) removes that once its process is gone, and nothing the program did not
 // leave so, nothing of another station's (whose locks a share may not show).
 void TestWholeFile::onlyLeftoversOfCutWritesRemoved()
 {
@@ -154,8 +158,11 @@ void TestWholeFile::onlyLeftoversOfCutWritesRemoved()
     QFETCH(QString, sweeper);
     QFETCH(int, mode);
     QFETCH(bool, removed);
-    if (!m_hostsOwn && (writer != sweeper || name.contains(".vug-recording-")))
+    if (!m_hostsOwn && (writer != sweeper || name.contains("<boot>")))
         QSKIP("host names of the test's own need a namespace of its own (root)");
+    QByteArray clone = ProcessIdentity::thisProcess().boot;
+    clone[0] = clone.at(0) == 'f' ? 'e' : 'f';
+    name.replace("<boot>", ProcessIdentity::thisProcess().boot).replace("<clone's boot>", clone);
     QTemporaryDir dir;
     for (const char *folder : {"data/__1__", "data/Отдел/__1__", "data.recovery", "data/.vorkel-locks/3"})
         QVERIFY(QDir().mkpath(dir.filePath(folder)));
@@ -188,7 +195,12 @@ void TestWholeFile::onlyLeftoversOfCutWritesRemoved()
     QVERIFY(mode == 0 || kind != "killed" || ::chmod(QFile::encodeName(entry).constData(), mode_t(mode)) == 0);
     const bool journalled = QFileInfo::exists(entry + "-journal");
     setHost(sweeper);
-    LeftoverSweep::atStart(dir.filePath("data"));
+    // Swept as a start sweeps: a process of its own, its host read anew.
+    QCOMPARE(toldByChild([&dir] {
+                 LeftoverSweep::atStart(dir.filePath("data"));
+                 return QByteArray("swept");
+             }),
+             QByteArray("swept"));
     QCOMPARE(QFileInfo::exists(entry) || QFileInfo(entry).isSymLink(), !removed);
     QCOMPARE(QFileInfo::exists(entry + "-journal"), journalled && !removed);
     QVERIFY(kind != "link" || QFileInfo::exists(target));
@@ -208,35 +220,40 @@ void TestWholeFile::setHost(const QString &host)
 // its database's journal, or a recording's video. Its path.
 QString TestWholeFile::writtenByKilledProcess(const QString &kind, const QString &path)
 {
-    int pipe[2];
-    if (::pipe(pipe) != 0)
-        return QString();
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(pipe[0]);
-        QByteArray left;
+    return QFile::decodeName(toldByChild([&kind, &path] {
         if (kind.endsWith("recording") || kind.endsWith("pre-test")) {
             const TemporaryVideo video(path, kind.endsWith("recording") ? TemporaryVideo::Kind::Test
                                                                         : TemporaryVideo::Kind::PreTest);
-            left = QFile::encodeName(video.path());
-        } else {
-            WholeFile file(path);
-            if (file.open() && file.file().write("part") == 4) {
-                file.file().setAutoRemove(false);
-                left = QFile::encodeName(file.file().fileName());
-                QFile(file.file().fileName() + "-journal").open(QIODevice::WriteOnly);
-            }
+            return QFile::encodeName(video.path());
         }
-        const bool told = ::write(pipe[1], left.constData(), size_t(left.size())) == left.size();
-        ::_exit(told ? 0 : 1);
+        WholeFile file(path);
+        if (!file.open() || file.file().write("part") != 4)
+            return QByteArray();
+        file.file().setAutoRemove(false);
+        QFile(file.file().fileName() + "-journal").open(QIODevice::WriteOnly);
+        return QFile::encodeName(file.file().fileName());
+    }));
+}
+
+// What work in a forked child told, once the child has ended.
+QByteArray TestWholeFile::toldByChild(const std::function<QByteArray()> &work)
+{
+    int pipe[2];
+    if (::pipe(pipe) != 0)
+        return QByteArray();
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(pipe[0]);
+        const QByteArray told = work();
+        ::_exit(::write(pipe[1], told.constData(), size_t(told.size())) == told.size() ? 0 : 1);
     }
     ::close(pipe[1]);
-    QByteArray left(4096, '\0');
-    const ssize_t got = child > 0 ? ::read(pipe[0], left.data(), size_t(left.size())) : -1;
+    QByteArray told(4096, '\0');
+    const ssize_t got = child > 0 ? ::read(pipe[0], told.data(), size_t(told.size())) : -1;
     ::close(pipe[0]);
     int status = 0;
     ::waitpid(child, &status, 0);
-    return got > 0 ? QFile::decodeName(left.left(int(got))) : QString();
+    return got > 0 ? told.left(int(got)) : QByteArray();
 }
 
 QTEST_GUILESS_MAIN(TestWholeFile)
