@@ -217,6 +217,7 @@ void InspectionEditFancy::connectDocks()
             &PersoneLinkDockWindow::onCreatePersoneLinkAndVerify);
     connect(this, &InspectionEditFancy::notifyChangePersone, m_preTest, &PreTestCanversationDockWindow::onChangedPersone);
     connect(m_links, &PersoneLinkDockWindow::notificationIsRecordedTest, this, &InspectionEditFancy::onIsRecordedTest);
+    connect(m_subjects, &PersoneDockWindow::exportingSubject, this, &InspectionEditFancy::onExportingSubject);
     for (SpravDockWindow *book : std::initializer_list<SpravDockWindow *>{m_questions, m_methodics})
         connect(this, &InspectionEditFancy::notifyChangeRusUsaQuests, book, &SpravDockWindow::onChangeRusUsaQuests);
     m_subjects->initModel();

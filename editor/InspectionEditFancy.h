@@ -116,6 +116,10 @@ public slots:
     void onCustomContextMenu(const QPoint &pos);
     void onTestComments();
     void onIsRecordedTest(bool *recorded);
+    // Before the subject file is packed: what the open subject holds only in
+    // memory goes into it first, its refusals told as on leaving; saved turns
+    // false when something stayed out of the file.
+    void onExportingSubject(const QString &file, bool *saved);
     void onUndo();
     void onRedo();
     void onChangeTest(Inspection::_Test *pTest);
@@ -174,6 +178,9 @@ private:
     // anew. Leaving, with their file gone, the examiner keeps the subject
     // open (Kept) or closes it and lets them go (CloseSubject).
     SaveRefusal::Outcome settleMovedMarks(bool leaving = false);
+    // Pending recordings, then moved marks, as settlePendingRecording takes
+    // them; a recording put off is Kept.
+    SaveRefusal::Outcome settleUnsaved(bool leaving);
     void openSubject(const QString &fileOld, const QString &fileNew);
     // settlePendingRecording for leaving the subject; when it stays open the
     // subject docks show it again instead of the entry just chosen.

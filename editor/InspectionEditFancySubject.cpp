@@ -67,11 +67,25 @@ void InspectionEditFancy::clearOtherDockSelection(QObject *sender)
 
 bool InspectionEditFancy::settlePendingRecording()
 {
-    if (!PendingRecordingPrompt::resolve(this, m_inspection))
-        return false;
     // Marks kept in memory, their file gone, keep the subject open: leaving
     // would lose them. The examiner may close it and let them go.
-    return settleMovedMarks(true) != SaveRefusal::Outcome::Kept;
+    return settleUnsaved(true) != SaveRefusal::Outcome::Kept;
+}
+
+SaveRefusal::Outcome InspectionEditFancy::settleUnsaved(bool leaving)
+{
+    // A recording put off stays in memory only, as kept marks do.
+    if (!PendingRecordingPrompt::resolve(this, m_inspection))
+        return SaveRefusal::Outcome::Kept;
+    return settleMovedMarks(leaving);
+}
+
+void InspectionEditFancy::onExportingSubject(const QString &file, bool *saved)
+{
+    // Only the open subject holds edits its file lacks. The package is
+    // written from the file, so anything short of saved stops it.
+    if (saved && isOpen() && QFileInfo(file) == QFileInfo(m_inspection.path))
+        *saved = settleUnsaved(false) == SaveRefusal::Outcome::Saved;
 }
 
 bool InspectionEditFancy::mayLeaveSubject()

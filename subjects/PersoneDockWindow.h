@@ -56,6 +56,9 @@ signals:
     // after a path ends the choice of the entry another program took away.
     void notificationChangedPerosneSignal(QString fileOld, QString fileNew, QObject *pSender);
     void notyfyCreatePersoneLinkAndVerify(QString file);
+    // Asks the editor to save what it holds of the subject only in memory
+    // before its file is packed; saved turns false when that failed.
+    void exportingSubject(const QString &file, bool *saved);
 
 public slots:
     void onSelectedItem(const QModelIndex &current, const QModelIndex &previous);

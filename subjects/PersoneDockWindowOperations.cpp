@@ -273,6 +273,16 @@ void PersoneDockWindow::onActionExport()
     const QString folder = FileChooser::getExistingDirectory(this, tr("Выбор папки для экспорта"));
     if (folder.isEmpty())
         return;
+    const auto notWritten = [this](const QString &why) {
+        QMessageBox::warning(this, tr("Воркел"), why + QLatin1Char('\n') + tr("Пакет не записан."));
+    };
+    // The package is packed from the file: an edit on the screen goes in first.
+    bool saved = true;
+    emit exportingSubject(subject, &saved);
+    if (!saved) {
+        notWritten(tr("Изменения обследуемого не сохранены в его файл."));
+        return;
+    }
     const auto mayReplace = [this](const QString &package) {
         return askDuringWait(tr("Пакет «%1» уже есть в этой папке. Заменить его?").arg(package));
     };
@@ -280,7 +290,7 @@ void PersoneDockWindow::onActionExport()
     const SubjectPackage::ExportResult result = SubjectPackage::exportSubject(subject, folder, mayReplace);
     wait.release();
     if (!result.error.isEmpty())
-        QMessageBox::warning(this, tr("Воркел"), result.error + QLatin1Char('\n') + tr("Пакет не записан."));
+        notWritten(result.error);
     else if (!result.package.isEmpty())
         QMessageBox::information(this, tr("Воркел"), tr("Пакет обследуемого записан в файл\n%1\nФайлов в пакете: %2.")
                                                              .arg(QDir::toNativeSeparators(result.package))

@@ -1,8 +1,10 @@
+#include "data/FileChooser.h"
 #include "data/GenericSettings.h"
 #include "data/SpravDB.h"
 #include "data/sharedfolder/StationLock.h"
 #include "editor/InspectionEditFancy.h"
 #include "subjects/PersoneDockWindow.h"
+#include "subjects/SubjectPackage.h"
 #include "tests/subjects/SubjectFixtures.h"
 #include "tests/support/LockHolder.h"
 #include "tests/support/MessageBoxAnswerer.h"
@@ -12,6 +14,7 @@
 #include <QDirIterator>
 #include <QFileSystemModel>
 #include <QLineEdit>
+#include <QScopeGuard>
 
 using namespace SubjectFixtures;
 
@@ -56,6 +59,8 @@ private slots:
     void putOffLeavingKeepsTheTreeOnTheOpenSubject();
     void foreignRemovalEndsTheChoice_data();
     void foreignRemovalEndsTheChoice();
+    void exportPacksTheMarksOnTheScreen_data();
+    void exportPacksTheMarksOnTheScreen();
 
 private:
     PersoneDockWindow *dockOf(InspectionEditFancy &editor);
@@ -248,6 +253,62 @@ void TestEditorSubjects::foreignRemovalEndsTheChoice()
     QCOMPARE(answers.asked().size(), 1);
     QVERIFY(answers.asked()[0].contains(chosen));
     QVERIFY(!dock->treeView()->currentIndex().isValid());
+}
+
+void TestEditorSubjects::exportPacksTheMarksOnTheScreen_data()
+{
+    QTest::addColumn<bool>("refused");  // another program moved the marks too
+    QTest::newRow("moved mark not yet saved") << false;
+    QTest::newRow("its save refused") << true;
+}
+
+// The package is packed from the file: a mark moved in the review and not yet
+// saved goes in first, and when it cannot, no package is written.
+void TestEditorSubjects::exportPacksTheMarksOnTheScreen()
+{
+    QFETCH(bool, refused);
+    const QString path = makeRecordedSubject(root + "/Отдел/Иван.qmz", {"Тест1"}, {})[0];
+    const QString out = QDir::homePath() + "/out";
+    QDir(out).removeRecursively();
+    QVERIFY(QDir().mkpath(out));
+    FileChooser::setChooser([&out](const FileChooser::Request &) { return out; });
+    const auto realDialogs = qScopeGuard([] { FileChooser::setChooser(nullptr); });
+    InspectionEditFancy editor;
+    PersoneDockWindow *dock = dockOf(editor);
+    dock->treeView()->setCurrentIndex(treeIndex(*dock, path));
+    QVERIFY(lastInspection);
+    Inspection::_Test &test = lastInspection->tests[0];
+    QCOMPARE(lastInspection->loadRecording(&test), StoreResult::Ok);
+    const int moved = test.labels[0].TickQStart += 60;
+    test.labelsModified = true;
+    if (refused) {
+        Inspection other;
+        QCOMPARE(other.load(path), StoreResult::Ok);
+        QCOMPARE(other.loadRecording(&other.tests[0]), StoreResult::Ok);
+        other.tests[0].labels[0].TickQStart += 3;
+        QCOMPARE(other.saveRecordingHeader(&other.tests[0]), StoreResult::Ok);
+    }
+
+    MessageBoxAnswerer answers({QMessageBox::Ok, QMessageBox::Ok});
+    dock->onActionExport();
+    const QString package = out + "/Иван.dqmz";
+    if (refused) {
+        QCOMPARE(answers.asked().size(), 2);
+        QVERIFY2(answers.asked()[0].contains("Не сохранено: отметки теста «Тест1»"), qPrintable(answers.asked()[0]));
+        QVERIFY2(answers.asked()[1].contains("Пакет не записан"), qPrintable(answers.asked()[1]));
+        QCOMPARE(QDir(out).entryList(QDir::Files | QDir::Hidden), QStringList());
+        return;
+    }
+    QCOMPARE(answers.asked().size(), 1);
+    QVERIFY2(answers.asked()[0].contains(package), qPrintable(answers.asked()[0]));
+    const QString target = QDir::homePath() + "/imported";
+    QDir(target).removeRecursively();
+    QVERIFY(QDir().mkpath(target));
+    QCOMPARE(SubjectPackage::importPackage(package, target, [](const QString &) { return false; }).stop, QString());
+    Inspection back;
+    QCOMPARE(back.load(target + "/Иван.qmz"), StoreResult::Ok);
+    QCOMPARE(back.loadRecording(&back.tests[0], true), StoreResult::Ok);
+    QCOMPARE(back.tests[0].labels[0].TickQStart, moved);
 }
 
 VUG_TEST_MAIN(TestEditorSubjects, QApplication)
