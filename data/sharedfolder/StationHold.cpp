@@ -23,11 +23,12 @@ bool writeWhole(int descriptor, const QByteArray &bytes)
 
 }  // namespace
 
-StationHold::StationHold(QByteArray place, QByteArray notePath, int descriptor, StationLockNote note,
-                         std::chrono::nanoseconds provenAt)
+StationHold::StationHold(QByteArray place, int placeDescriptor, QByteArray noteName, int noteDescriptor,
+                         StationLockNote note, std::chrono::nanoseconds provenAt)
     : m_place(std::move(place))
-    , m_notePath(std::move(notePath))
-    , m_descriptor(descriptor)
+    , m_placeDescriptor(placeDescriptor)
+    , m_noteName(std::move(noteName))
+    , m_descriptor(noteDescriptor)
     , m_note(std::move(note))
     , m_provenAt(provenAt.count())
 {
@@ -37,6 +38,7 @@ StationHold::~StationHold()
 {
     if (!m_removed)
         ::close(m_descriptor);
+    ::close(m_placeDescriptor);
 }
 
 std::chrono::nanoseconds StationHold::now()
@@ -62,7 +64,8 @@ void StationHold::lose(const char *why)
 bool StationHold::noteIsThere() const
 {
     struct stat there {};
-    return ::lstat(m_notePath.constData(), &there) == 0 && S_ISREG(there.st_mode);
+    return ::fstatat(m_placeDescriptor, m_noteName.constData(), &there, AT_SYMLINK_NOFOLLOW) == 0
+           && S_ISREG(there.st_mode);
 }
 
 bool StationHold::mayWrite(Look look)
@@ -108,10 +111,6 @@ void StationHold::remove()
     // Closed first: a network client keeps a file deleted while open under
     // a hidden name, and the place would not go.
     ::close(m_descriptor);
-    if (::unlink(m_notePath.constData()) != 0) {
+    if (::unlinkat(m_placeDescriptor, m_noteName.constData(), 0) != 0)
         qCInfo(lcStationLock) << "a lock held here was taken over meanwhile:" << m_place;
-        return;
-    }
-    // Fails while another station's note is in it: then it is theirs.
-    ::rmdir(m_place.constData());
 }

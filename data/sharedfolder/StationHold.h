@@ -9,15 +9,16 @@
 #include <mutex>
 
 // This process's hold on one station lock: its note, a file of a name of its
-// own (a random token) in the lock's place, and when the note was last proven
-// there. The proof is what fences the holder: it is renewed only while it is
+// own (a random token) in the lock's place, held open with the place, and
+// when the note was last proven there. The proof is what fences the holder: it is renewed only while it is
 // fresh, so a holder that stood still (stopped, suspended, cut off from the
 // share) past half the stale time writes nothing more, also when it goes on,
 // and another station may take the lock over once the stale time has passed.
 class StationHold
 {
 public:
-    StationHold(QByteArray place, QByteArray notePath, int descriptor, StationLockNote note,
+    // Takes over both descriptors.
+    StationHold(QByteArray place, int placeDescriptor, QByteArray noteName, int noteDescriptor, StationLockNote note,
                 std::chrono::nanoseconds provenAt);
     ~StationHold();
     StationHold(const StationHold &) = delete;
@@ -39,8 +40,8 @@ public:
     // never renewed: the hold is lost.
     void refresh();
 
-    // Removes the note, and the place with it when nothing else is in it; a
-    // note taken over meanwhile is another's business.
+    // Removes the note; one taken over meanwhile is another's business. The
+    // place stays for the next take.
     void remove();
 
     const QByteArray &place() const { return m_place; }
@@ -51,7 +52,8 @@ private:
     bool noteIsThere() const;
 
     const QByteArray m_place;
-    const QByteArray m_notePath;
+    const int m_placeDescriptor;
+    const QByteArray m_noteName;
     const int m_descriptor;
     std::mutex m_writing;
     StationLockNote m_note;

@@ -9,11 +9,10 @@
 class StationHold;
 
 // A lock on a shared file that every station sees, also on a share that
-// keeps no POSIX lock across its mounts: a folder made atomically in one of
-// the folders of a hidden folder beside the file (kFolder), under the file's
-// name (a leading dot made a comma), holding its holder's note: a file under
-// a random name of its own, naming the holder's host, boot and process and
-// rewritten by a thread of ours while held (StationHold). One lock per file
+// keeps no POSIX lock across its mounts: the holder's note, a file under a
+// random name of its own in the lock's place (StationLockPlace), naming the
+// holder's host, boot and process and rewritten by a thread of ours while
+// held (StationHold); held while it is the only note there. One lock per file
 // per process, counted and shared by every connection and thread of the
 // program, so the program never waits on itself. Every open of an SQLite
 // file takes it through the default VFS (StationLockVfs); the roads that
@@ -22,7 +21,8 @@ class StationHold;
 // A note of an ended process of this machine is taken over at once; one
 // that has not changed for longer than the stale time, as this process's
 // own clock sees it, once that time is over: moved aside under its own
-// name, so a takeover never touches another note than the one it judged.
+// name, so a takeover never touches another note than the one it judged
+// (StationLockTaking).
 class StationLock
 {
 public:
@@ -78,7 +78,9 @@ public:
     // lost, in the examiner's words naming the place; empty when neither
     // happened since the lock was last held.
     static QString problemOf(const QString &path);
-    // Told by a hold that found itself lost.
+    // Told by a take whose place was refused (empty words: nothing to tell
+    // any more), and by a hold that found itself lost.
+    static void tellProblem(const QByteArray &place, const QString &words);
     static void tellLost(const QByteArray &place);
 
     // How long another station's lock may stay unchanged before it is taken

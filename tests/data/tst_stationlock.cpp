@@ -55,10 +55,17 @@ QByteArray noteOf(const QString &file)
     return notes.size() == 1 ? StoreFixtures::fileBytes(place.filePath(notes.first())) : QByteArray();
 }
 
+// The locks held in the file's lock folder (their places stay when given
+// back), and anything else left there.
 QStringList locksBeside(const QString &file)
 {
-    return QDir(QFileInfo(StationLock::lockPlaceOf(file)).absolutePath())
-        .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    QStringList held;
+    const QDir spread = QFileInfo(StationLock::lockPlaceOf(file)).dir();
+    for (const QFileInfo &entry : spread.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) {
+        if (!entry.isDir() || !QDir(entry.filePath()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
+            held << entry.fileName();
+    }
+    return held;
 }
 
 bool run(Operation operation, const QString &path)

@@ -1,0 +1,171 @@
+#include "StationLockPlace.h"
+
+#include "StationLock.h"
+#include "TemporaryName.h"
+
+#include <QFile>
+#include <QRandomGenerator>
+
+#include <atomic>
+#include <cctype>
+#include <cerrno>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// A note's name: a random token of this many hexadecimal digits.
+constexpr int kTokenDigits = 32;
+// A note is a few short lines; anything longer is read no further.
+constexpr int kLongestNote = 4096;
+// Locks spread over this many folders: making and removing files in one
+// folder waits on the folder, and a search takes a lock per file it reads.
+constexpr quint32 kSpreadFolders = 16;
+
+// Which of them holds a lock: the same on every station (FNV-1a of the name's
+// bytes, never Qt's hash, which may differ by processor).
+quint32 spreadFolderOf(const QByteArray &name)
+{
+    quint32 hash = 2166136261u;
+    for (const char c : name)
+        hash = (hash ^ quint8(c)) * 16777619u;
+    return hash % kSpreadFolders;
+}
+
+bool isToken(const char *name)
+{
+    int digits = 0;
+    for (; name[digits]; ++digits) {
+        if (digits == kTokenDigits || !std::isxdigit(uchar(name[digits])))
+            return false;
+    }
+    return digits == kTokenDigits;
+}
+
+// The folder's own entries, and the names a network client gives a file
+// deleted while one of its programs still has it open: gone once closed.
+bool isPassing(const char *name)
+{
+    return qstrcmp(name, ".") == 0 || qstrcmp(name, "..") == 0 || qstrncmp(name, ".fuse_hidden", 12) == 0
+           || qstrncmp(name, ".nfs", 4) == 0;
+}
+
+bool isRegular(int folder, const dirent &entry)
+{
+    if (entry.d_type != DT_UNKNOWN)
+        return entry.d_type == DT_REG;
+    struct stat status {};
+    return ::fstatat(folder, entry.d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(status.st_mode);
+}
+
+}  // namespace
+
+QByteArray StationLockPlace::parentOf(const QByteArray &path)
+{
+    const int slash = path.lastIndexOf('/');
+    return slash > 0 ? path.left(slash) : QByteArrayLiteral("/");
+}
+
+QByteArray StationLockPlace::lockFolderOf(const QByteArray &file)
+{
+    return file.left(file.lastIndexOf('/') + 1) + StationLock::kFolder;
+}
+
+// The file's own name, as long as it, but never hidden: a hidden name could
+// look like a temporary file the start removes. Subject files are never
+// hidden, so the changed first letter meets no other subject's lock.
+QByteArray StationLockPlace::placeOf(const QByteArray &file)
+{
+    QByteArray name = file.mid(file.lastIndexOf('/') + 1);
+    if (name.startsWith('.'))
+        name[0] = ',';
+    return lockFolderOf(file) + '/' + QByteArray::number(spreadFolderOf(name)) + '/' + name;
+}
+
+StationLockPlace::StationLockPlace(QByteArray place)
+    : m_path(std::move(place))
+    , m_descriptor(::open(m_path.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC))
+    , m_error(m_descriptor < 0 ? errno : 0)
+{
+}
+
+StationLockPlace::~StationLockPlace()
+{
+    if (m_descriptor >= 0)
+        ::close(m_descriptor);
+}
+
+int StationLockPlace::take()
+{
+    const int descriptor = m_descriptor;
+    m_descriptor = -1;
+    return descriptor;
+}
+
+QByteArray StationLockPlace::newToken()
+{
+    quint32 words[kTokenDigits / 8];
+    QRandomGenerator::system()->fillRange(words);
+    return QByteArray(reinterpret_cast<const char *>(words), sizeof words).toHex();
+}
+
+// Through a listing of its own: one opened before a note was made may not
+// show it.
+StationLockPlace::Notes StationLockPlace::notes() const
+{
+    Notes found;
+    const int descriptor = ::openat(m_descriptor, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR *folder = descriptor >= 0 ? ::fdopendir(descriptor) : nullptr;
+    if (!folder) {
+        if (descriptor >= 0)
+            ::close(descriptor);
+        return found;
+    }
+    while (const dirent *entry = ::readdir(folder)) {
+        if (isPassing(entry->d_name))
+            continue;
+        if (isToken(entry->d_name) && isRegular(descriptor, *entry))
+            found.names << QByteArray(entry->d_name);
+        else
+            found.strangers = true;
+    }
+    ::closedir(folder);
+    found.read = true;
+    return found;
+}
+
+bool StationLockPlace::readFile(int folder, const QByteArray &name, QByteArray &bytes)
+{
+    const int descriptor = ::openat(folder, name.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (descriptor < 0)
+        return false;
+    struct stat status {};
+    bool read = ::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode);
+    if (read) {
+        bytes.resize(kLongestNote);
+        const ssize_t length = ::read(descriptor, bytes.data(), size_t(bytes.size()));
+        bytes.resize(length > 0 ? int(length) : 0);
+        read = length >= 0;
+    }
+    ::close(descriptor);
+    return read;
+}
+
+bool StationLockPlace::read(const QByteArray &name, QByteArray &bytes) const
+{
+    return readFile(m_descriptor, name, bytes);
+}
+
+// Beside the place, not in it: there it would be a stranger.
+bool StationLockPlace::takeAway(const QByteArray &name) const
+{
+    static std::atomic<int> asides{0};
+    const QByteArray aside = parentOf(m_path) + "/.aside." + QFile::encodeName(TemporaryName::ownerMark()) + '.'
+                             + QByteArray::number(++asides);
+    if (::renameat(m_descriptor, name.constData(), AT_FDCWD, aside.constData()) != 0)
+        return false;
+    ::unlink(aside.constData());
+    return true;
+}

@@ -1,0 +1,254 @@
+#include "StationLockTaking.h"
+
+#include "StationHold.h"
+#include "StationLockNote.h"
+#include "StationLockPlace.h"
+#include "WholeFile.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QLoggingCategory>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <map>
+#include <mutex>
+#include <sys/stat.h>
+#include <unistd.h>
+
+Q_DECLARE_LOGGING_CATEGORY(lcStationLock)
+
+namespace {
+
+using Nanoseconds = std::chrono::nanoseconds;
+
+// Gone, dead or stale notes taken away, or notes met at the same time,
+// before the file is left as busy.
+constexpr int kAttempts = 4;
+// Other holders' notes watched for staleness at once; more start afresh.
+constexpr size_t kRememberedNotes = 256;
+
+QString tr(const char *text) { return QCoreApplication::translate("StationLock", text); }
+
+QString shown(const QByteArray &path) { return QDir::toNativeSeparators(QFile::decodeName(path)); }
+
+QString errorText(int error) { return QString::fromLocal8Bit(strerror(error)); }
+
+Nanoseconds staleTime() { return StationLock::staleAfter(); }
+
+// Another holder's note as this process last saw it, since when by this
+// process's own clock (the stations' clocks are never compared), and when it
+// last looked: a note not looked at for a while is judged afresh.
+struct Sighting {
+    QByteArray bytes;
+    Nanoseconds since;
+    Nanoseconds looked;
+};
+
+std::mutex sightingsMutex;
+std::map<QByteArray, Sighting> sightings;
+
+// Unchanged for longer than the stale time since this process first saw it
+// so, looking at it all along. A note's name is in its bytes: a new note
+// equal to an old one is new.
+bool isStale(const QByteArray &note, const QByteArray &bytes)
+{
+    const Nanoseconds now = StationHold::now();
+    const std::lock_guard<std::mutex> guard(sightingsMutex);
+    auto seen = sightings.find(note);
+    if (seen == sightings.end() || seen->second.bytes != bytes || now - seen->second.looked > staleTime() / 2) {
+        if (sightings.size() >= kRememberedNotes)
+            sightings.clear();
+        sightings[note] = Sighting{bytes, now, now};
+        return false;
+    }
+    seen->second.looked = now;
+    return now - seen->second.since > staleTime();
+}
+
+// Why a note that is there is to be taken away: left by an ended process of
+// this machine or by this process, or unchanged for too long.
+const char *leftBehind(const QByteArray &note, const QByteArray &bytes)
+{
+    const StationLockNote said = StationLockNote::fromBytes(bytes);
+    if (said.isThisProcess())
+        return "left by this process";
+    if (said.isDeadHere())
+        return "of a process of this machine that ended";
+    if (isStale(note, bytes))
+        return "unchanged for longer than the stale time";
+    return nullptr;
+}
+
+// Errors of a folder where no file can be made: read-only, no access, no room.
+bool takesNoFile(int error)
+{
+    return error == EROFS || error == EACCES || error == EPERM || error == ENOSPC || error == EDQUOT;
+}
+
+// Whether the file itself, or its folder when it is not there yet, can be
+// written: else nothing can be changed there and a read needs no lock.
+bool isWritable(const QByteArray &file)
+{
+    const int descriptor = ::open(file.constData(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor >= 0) {
+        ::close(descriptor);
+        return true;
+    }
+    if (errno == ENOENT)
+        return ::access(StationLockPlace::parentOf(file).constData(), W_OK) == 0;
+    return !takesNoFile(errno);
+}
+
+}  // namespace
+
+StationLockTaking::StationLockTaking(const QByteArray &key, mode_t folderMode)
+    : m_key(key), m_place(StationLockPlace::placeOf(key)), m_folderMode(folderMode)
+{
+}
+
+// What was told of the place before is of an earlier take.
+StationLock::Outcome StationLockTaking::take(std::shared_ptr<StationHold> &hold)
+{
+    StationLock::tellProblem(m_place, QString());
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        switch (takeOnce(hold)) {
+        case Step::Held:
+            return StationLock::Outcome::Held;
+        case Step::Again:
+            break;
+        case Step::Busy:
+            return StationLock::Outcome::Busy;
+        case Step::Refused:
+            return StationLock::Outcome::Refused;
+        case Step::Unlocked:
+            return StationLock::Outcome::Unlocked;
+        case Step::Failed:
+            return StationLock::Outcome::Failed;
+        }
+    }
+    return StationLock::Outcome::Busy;
+}
+
+StationLockTaking::Step StationLockTaking::takeOnce(std::shared_ptr<StationHold> &hold)
+{
+    StationLockPlace place(m_place);
+    return place.isOpen() ? putNote(place, hold) : placeNotOpened(place.error());
+}
+
+// Held once it is the only note there, made within half the stale time: a
+// maker that stood still longer may find its note taken for stale.
+StationLockTaking::Step StationLockTaking::putNote(StationLockPlace &place, std::shared_ptr<StationHold> &hold)
+{
+    const Nanoseconds started = StationHold::now();
+    const QByteArray token = StationLockPlace::newToken();
+    const int descriptor =
+        ::openat(place.descriptor(), token.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (descriptor < 0)
+        return errno == ENOENT ? Step::Again : refusedFiles(m_place, errno);
+    const StationLockNote note = StationLockNote::ofThisProcess();
+    const QByteArray bytes = note.toBytes();
+    const bool written = ::write(descriptor, bytes.constData(), size_t(bytes.size())) == bytes.size();
+    const int writeError = errno;
+    StationLockPlace::Notes notes = written ? place.notes() : StationLockPlace::Notes();
+    notes.names.removeOne(token);
+    if (written && notes.read && !notes.strangers && notes.names.isEmpty()
+        && StationHold::now() - started < staleTime() / 2) {
+        hold = std::make_shared<StationHold>(m_place, place.take(), token, descriptor, note, started);
+        return Step::Held;
+    }
+    ::close(descriptor);
+    ::unlinkat(place.descriptor(), token.constData(), 0);
+    if (!written)
+        return refusedFiles(m_place, writeError);
+    if (notes.strangers)
+        return refuse(tr("в папке блокировки %1 лежат чужие файлы; уберите их").arg(shown(m_place)));
+    return notes.read ? judgeOthers(place, notes.names) : Step::Failed;
+}
+
+StationLockTaking::Step StationLockTaking::judgeOthers(const StationLockPlace &place, const QList<QByteArray> &others)
+{
+    if (others.size() != 1)
+        return others.isEmpty() ? Step::Again : Step::Busy;
+    QByteArray bytes;
+    if (!place.read(others.first(), bytes))
+        return Step::Again;
+    const char *why = leftBehind(m_place + '/' + others.first(), bytes);
+    if (!why)
+        return Step::Busy;
+    if (place.takeAway(others.first()))
+        qCInfo(lcStationLock) << "took over a lock" << why << m_place << bytes;
+    return Step::Again;
+}
+
+StationLockTaking::Step StationLockTaking::placeNotOpened(int error)
+{
+    if (error == ENOENT)
+        return makeFolders();
+    if (error == ENOTDIR || error == ELOOP) {
+        // An older program's lock, a plain file: judged by its bytes.
+        QByteArray bytes;
+        if (StationLockPlace::readFile(AT_FDCWD, m_place, bytes)) {
+            const char *why = leftBehind(m_place, bytes);
+            if (why && ::unlink(m_place.constData()) == 0)
+                qCInfo(lcStationLock) << "took over an older lock" << why << m_place;
+            return why ? Step::Again : Step::Busy;
+        }
+        return makeFolders();
+    }
+    if (takesNoFile(error))
+        return refusedFiles(m_place, error);
+    qCWarning(lcStationLock) << "a lock's place could not be opened:" << m_place << strerror(error);
+    return Step::Failed;
+}
+
+// The lock folders made where they are missing, never through a link or a
+// file in their way.
+StationLockTaking::Step StationLockTaking::makeFolders()
+{
+    const QByteArray spread = StationLockPlace::parentOf(m_place);
+    for (const QByteArray &folder : {StationLockPlace::lockFolderOf(m_key), spread, m_place}) {
+        struct stat there {};
+        if (::lstat(folder.constData(), &there) == 0) {
+            if (!S_ISDIR(there.st_mode))
+                return refuse(tr("на месте папки блокировки %1 лежит не папка; уберите это").arg(shown(folder)));
+            continue;
+        }
+        if (::mkdir(folder.constData(), 0777) != 0 && errno != EEXIST)
+            return refusedFiles(StationLockPlace::parentOf(folder), errno);
+        if (needsWidening())
+            ::chmod(folder.constData(), m_folderMode | S_IRWXU);
+    }
+    return Step::Again;
+}
+
+// A folder of the lock that takes no file: fine where the file cannot be
+// written either, else the file is not changed without its lock.
+StationLockTaking::Step StationLockTaking::refusedFiles(const QByteArray &folder, int error)
+{
+    if (!takesNoFile(error)) {
+        qCWarning(lcStationLock) << "no lock could be made:" << folder << strerror(error);
+        return Step::Failed;
+    }
+    if (!isWritable(m_key))
+        return Step::Unlocked;
+    return refuse(tr("папка блокировок %1 не принимает файлов (%2), а без блокировки файл не изменяется")
+                      .arg(shown(folder), errorText(error)));
+}
+
+StationLockTaking::Step StationLockTaking::refuse(const QString &words)
+{
+    qCWarning(lcStationLock) << "a lock's place was refused:" << words;
+    StationLock::tellProblem(m_place, words);
+    return Step::Refused;
+}
+
+// A lock folder is made as wide open as the file's own folder, which the
+// umask may have narrowed: every account that writes the data folder takes
+// over another's lock.
+bool StationLockTaking::needsWidening() const
+{
+    return (m_folderMode & 0777 & WholeFile::creationMask()) != 0;
+}
