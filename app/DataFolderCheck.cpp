@@ -1,10 +1,10 @@
 #include "DataFolderCheck.h"
 
+#include "data/FileChooser.h"
 #include "data/GenericSettings.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
@@ -60,5 +60,5 @@ DataFolderCheck::Outcome DataFolderCheck::ensure(QWidget *parent, GenericSetting
 
 QString DataFolderCheck::chooseWithDialog(QWidget *parent, const QString &current)
 {
-    return QFileDialog::getExistingDirectory(parent, tr("Папка данных"), QFileInfo(current).absolutePath());
+    return FileChooser::getExistingDirectory(parent, tr("Папка данных"), QFileInfo(current).absolutePath());
 }

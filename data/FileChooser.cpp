@@ -1,5 +1,12 @@
 #include "data/FileChooser.h"
 
+#include <QComboBox>
+#include <QListView>
+#include <QScreen>
+#include <QStyleOptionComboBox>
+
+#include <algorithm>
+
 namespace FileChooser {
 namespace {
 
@@ -9,17 +16,52 @@ Chooser& installed()
     return chooser;
 }
 
+QFileDialog::FileMode fileMode(Kind kind)
+{
+    switch (kind) {
+    case Kind::OpenFile:
+        return QFileDialog::ExistingFile;
+    case Kind::SaveFile:
+        return QFileDialog::AnyFile;
+    case Kind::ExistingDirectory:
+        break;
+    }
+    return QFileDialog::Directory;
+}
+
+// Qt's own dialog opens at a size of its own, whatever the font: at a large one
+// the folder's path and the places beside the files read cut. Each gets its
+// width as its least, the path within the screen, and the dialog grows to hold
+// them as it is shown.
+void fitContents(QFileDialog& dialog)
+{
+    auto* path = dialog.findChild<QComboBox*>(QStringLiteral("lookInCombo"));
+    auto* places = dialog.findChild<QListView*>(QStringLiteral("sidebar"));
+    if (!path || !places)
+        return;
+    places->setMinimumWidth(places->sizeHintForColumn(0) + 2 * places->frameWidth());
+    QStyleOptionComboBox option;
+    option.initFrom(path);
+    const QRect field = path->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, path);
+    // The combo draws its icon and a margin of 4 pixels before the path, which it
+    // elides once its width, a fraction beyond the whole pixels, is over the room.
+    const int text = path->fontMetrics().horizontalAdvance(path->currentText()) + 1;
+    const int needed = option.rect.width() - field.width() + path->iconSize().width() + 4 + text;
+    // Its row keeps a third of the screen for the label and the buttons.
+    const QScreen* screen = dialog.screen();
+    path->setMinimumWidth(screen ? std::min(needed, screen->availableGeometry().width() * 2 / 3) : needed);
+}
+
 QString showDialog(const Request& r)
 {
-    switch (r.kind) {
-    case Kind::OpenFile:
-        return QFileDialog::getOpenFileName(r.parent, r.caption, r.directory, r.filter, nullptr, r.options);
-    case Kind::SaveFile:
-        return QFileDialog::getSaveFileName(r.parent, r.caption, r.directory, r.filter, nullptr, r.options);
-    case Kind::ExistingDirectory:
-        return QFileDialog::getExistingDirectory(r.parent, r.caption, r.directory, r.options);
-    }
-    return QString();
+    QFileDialog dialog(r.parent, r.caption, r.directory, r.filter);
+    dialog.setFileMode(fileMode(r.kind));
+    dialog.setAcceptMode(r.kind == Kind::SaveFile ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setOptions(r.options);
+    fitContents(dialog);
+    if (dialog.exec() != QDialog::Accepted)
+        return QString();
+    return dialog.selectedFiles().value(0);
 }
 
 QString choose(const Request& r)

@@ -40,10 +40,22 @@ QString pictureMark(bool picture, bool secondMonitor)
 }  // namespace
 
 _InspectionTreeView_StyledItemDelegate::_InspectionTreeView_StyledItemDelegate(Inspection *inspection,
-                                                                               QObject *parent)
-    : QStyledItemDelegate(parent), m_inspection(inspection)
+                                                                               QTreeView *tree)
+    : Fancy::WrappedNamesDelegate(tree), m_inspection(inspection)
 {
     initVugResources();
+}
+
+// A test's name spans the row on one line.
+bool _InspectionTreeView_StyledItemDelegate::wraps(const QModelIndex &index) const
+{
+    return isQuestionItem(index);
+}
+
+int _InspectionTreeView_StyledItemDelegate::beforeText(const QStyleOptionViewItem &option,
+                                                       const QModelIndex &index) const
+{
+    return Fancy::WrappedNamesDelegate::beforeText(option, index) + captionWidth(option.fontMetrics);
 }
 
 InspectionTest *_InspectionTreeView_StyledItemDelegate::testOf(const QModelIndex &index) const
@@ -71,7 +83,7 @@ void _InspectionTreeView_StyledItemDelegate::paint(QPainter *painter, const QSty
         painter->save();
         painter->setPen(questTypeColor(question.Type));
         painter->drawText(QRect(option.rect.left(), option.rect.top(), shift, option.rect.height()),
-                          Qt::AlignLeft | Qt::AlignVCenter, questionCaption(question, theme));
+                          Qt::AlignLeft | Qt::AlignTop, questionCaption(question, theme));
         painter->restore();
     }
     QStyleOptionViewItem shifted(option);
@@ -100,10 +112,10 @@ void _InspectionTreeView_StyledItemDelegate::paintExtraInfo(QPainter *painter, c
     painter->save();
     painter->setPen(Qt::black);
     if (question.Answer == 1 || question.Answer == 0)
-        painter->drawText(answerField, Qt::AlignRight | Qt::AlignVCenter, question.Answer == 1 ? tr("Да") : tr("Нет"));
+        painter->drawText(answerField, Qt::AlignRight | Qt::AlignTop, question.Answer == 1 ? tr("Да") : tr("Нет"));
     painter->setPen(Qt::magenta);
     const bool secondMonitor = test.ShowAllQuestSecondMonitor || question.ShowQuestToSecondMonitor;
-    painter->drawText(markField, Qt::AlignLeft | Qt::AlignVCenter,
+    painter->drawText(markField, Qt::AlignLeft | Qt::AlignTop,
                       pictureMark(!question.PhotoImage4.isEmpty(), secondMonitor));
     painter->restore();
 }

@@ -1,17 +1,19 @@
 #pragma once
 
-#include <QStyledItemDelegate>
+#include "fancy/WrappedNamesDelegate.h"
 
 class Inspection;
+class QTreeView;
 struct InspectionTest;
 
 // Paints the examination tree's cells (question captions in kind colours,
 // answers and picture marks) and writes in-place edits back into the examination.
-class _InspectionTreeView_StyledItemDelegate : public QStyledItemDelegate
+// A question longer than its presentation's column goes on over more lines.
+class _InspectionTreeView_StyledItemDelegate : public Fancy::WrappedNamesDelegate
 {
     Q_OBJECT
 public:
-    _InspectionTreeView_StyledItemDelegate(Inspection *inspection, QObject *parent);
+    _InspectionTreeView_StyledItemDelegate(Inspection *inspection, QTreeView *tree);
 
     void setInspection(Inspection *inspection) { m_inspection = inspection; }
     void setShowExtraInfo(bool show) { m_showExtraInfo = show; }
@@ -20,6 +22,10 @@ public:
     void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override;
     void updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option,
                               const QModelIndex &index) const override;
+
+protected:
+    bool wraps(const QModelIndex &index) const override;
+    int beforeText(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 
 private:
     InspectionTest *testOf(const QModelIndex &index) const;

@@ -5,6 +5,7 @@
 #include <QContextMenuEvent>
 #include <QDockWidget>
 #include <QMenu>
+#include <QTabBar>
 
 #include <algorithm>
 
@@ -94,6 +95,19 @@ void FancyMainWindow::onDockActionTriggered()
     auto *dock = qobject_cast<QDockWidget *>(sender() ? sender()->parent() : nullptr);
     if (dock && dock->isVisible())
         dock->raise();
+}
+
+// The framework elides the titles of docks tabbed together to fit the dock's
+// width: at a large font they read "О…". Whole titles scroll instead.
+bool FancyMainWindow::event(QEvent *event)
+{
+    if (event->type() == QEvent::ChildPolished) {
+        if (auto *tabs = qobject_cast<QTabBar *>(static_cast<QChildEvent *>(event)->child())) {
+            tabs->setElideMode(Qt::ElideNone);
+            tabs->setUsesScrollButtons(true);
+        }
+    }
+    return QMainWindow::event(event);
 }
 
 void FancyMainWindow::contextMenuEvent(QContextMenuEvent *event)

@@ -46,9 +46,8 @@ int FontScale::px(int pixels, int limit)
 
 int FontScale::givingWay(int pixels, int room)
 {
-    if (s_factor <= 1.0)
-        return pixels;
-    return std::max(int(std::lround(pixels / s_factor)), std::min(room, px(pixels)));
+    const int least = int(std::lround(pixels / std::max(2.0, s_factor)));
+    return std::max(least, std::min(room, px(pixels)));
 }
 
 int FontScale::screenWidth(const QWidget *widget)

@@ -18,8 +18,9 @@ public:
     static int px(int pixels);
     // The same, grown no further than limit (a screen's room), never below pixels.
     static int px(int pixels, int limit);
-    // A column of pixels at scale 1.0 that gives way to the columns beside it at a
-    // larger one: the room they leave, within pixels / factor and px(pixels).
+    // A column of pixels at scale 1.0 that gives way to the columns beside it on a
+    // narrow screen or at a larger scale: the room they leave, within px(pixels)
+    // and half of pixels (pixels / factor beyond scale 2.0).
     static int givingWay(int pixels, int room);
 
     // The free room of the screen the widget is on, or of the primary screen.

@@ -6,6 +6,7 @@
 #include "_QTreeView.h"
 #include "data/SettingsStore.h"
 #include "data/WindowLayout.h"
+#include "fancy/WrappedNamesDelegate.h"
 #include "resources/VugResources.h"
 
 #include <QDockWidget>
@@ -145,6 +146,9 @@ void InspectionAnalysisMetrFancy::createResultsTree()
     m_tree = new _QTreeView(this);
     m_header = new _QHeaderView(m_tree);
     m_tree->setHeader(m_header);
+    // The names column gives way to the values: a name longer than its room,
+    // a test's with its time among them, goes on over more lines.
+    m_tree->setItemDelegateForColumn(0, new Fancy::WrappedNamesDelegate(m_tree, 0));
     m_tree->setSelectionBehavior(QAbstractItemView::SelectItems);
     m_tree->installEventFilter(this);
     m_tree->viewport()->installEventFilter(this);

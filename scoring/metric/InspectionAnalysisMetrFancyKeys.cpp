@@ -5,7 +5,6 @@
 
 #include "_QLabel.h"
 #include "_QTreeView.h"
-#include "fancy/FontScale.h"
 
 #include <QKeyEvent>
 
@@ -42,7 +41,7 @@ void InspectionAnalysisMetrFancy::selectNextCell()
 bool InspectionAnalysisMetrFancy::eventFilter(QObject *watched, QEvent *event)
 {
     // The results' room changes with the window and the docks beside them.
-    if (event->type() == QEvent::Resize && watched == m_tree->viewport() && Fancy::FontScale::factor() > 1.0)
+    if (event->type() == QEvent::Resize && watched == m_tree->viewport())
         fitNamesColumn();
     // Keys over the results and the picture belong to the measurement.
     if (event->type() == QEvent::KeyPress && isVisible()) {

@@ -166,8 +166,8 @@ void InspectionAnalysisMetrFancy::sizeFixedColumns()
     fitNamesColumn();
 }
 
-// The view beside the docks is narrow at a large font: the names column gives
-// way to the values, down to its width at scale 1.0 divided by the scale.
+// The view beside the docks is narrow on a small screen or at a large font: the
+// names column gives way to the values.
 void InspectionAnalysisMetrFancy::fitNamesColumn()
 {
     int values = 0;

@@ -2,7 +2,6 @@
 
 #include "StatResultTable.h"
 #include "TwoLineHeaderView.h"
-#include "WrappedNamesDelegate.h"
 #include "_BackWidget_InspectionAnalysisStatFancy.h"
 
 #include "app/services/TreeViewExport.h"
@@ -11,6 +10,7 @@
 #include "data/SettingsStore.h"
 #include "data/ViewModel.h"
 #include "fancy/FontScale.h"
+#include "fancy/WrappedNamesDelegate.h"
 #include "resources/VugResources.h"
 
 #include <QAction>
@@ -60,7 +60,7 @@ InspectionAnalysisStatFancy::InspectionAnalysisStatFancy(QWidget *parent)
     if (Fancy::FontScale::factor() > 1.0) {
         m_tree->setHeader(new TwoLineHeaderView(m_tree));
         m_tree->setItemDelegateForColumn(StatResultTable::NamesColumn,
-                                         new WrappedNamesDelegate(m_tree, StatResultTable::NamesColumn));
+                                         new Fancy::WrappedNamesDelegate(m_tree, StatResultTable::NamesColumn));
     }
     setCentralWidget(tableWithNote());
     m_tree->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -234,11 +234,15 @@ void InspectionAnalysisStatFancy::resizeColumns()
         m_tree->resizeColumnToContents(column);
 }
 
-// A large font widens the value columns: the names column gives them room,
-// down to its width at scale 1.0 divided by the scale. A vertical scroll bar's
+// A large font widens the value columns: the names column gives them room. At
+// scale 1.0 it keeps its width and the values scroll. A vertical scroll bar's
 // width is kept free: it comes and goes as the wrapped names lay out the rows.
 void InspectionAnalysisStatFancy::fitNamesColumn()
 {
+    if (Fancy::FontScale::factor() <= 1.0) {
+        m_tree->setColumnWidth(StatResultTable::NamesColumn, kNameColumnWidth);
+        return;
+    }
     int values = 0;
     for (int column = StatResultTable::StatisticalColumn; column <= StatResultTable::MetricColumn; ++column)
         values += m_tree->isColumnHidden(column) ? 0 : m_tree->columnWidth(column);

@@ -1,4 +1,5 @@
 #include "app/vugVorkel.h"
+#include "data/FileChooser.h"
 #include "data/Inspection.h"
 #include "data/SettingsStore.h"
 #include "data/SpravDB.h"
@@ -36,9 +37,12 @@
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QStyleOptionComboBox>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
 #include <QTreeView>
 
 #include <functional>
@@ -71,6 +75,13 @@ struct Probe {
         if (!QTest::qWaitForWindowExposed(shown))
             qFatal("a window was not shown");
         return shown;
+    }
+    // As the window is maximised after it was first shown.
+    void grow(int width, int height)
+    {
+        window->resize(width, height);
+        if (!QTest::qWaitFor([this, width] { return window->width() == width; }))
+            qFatal("the window did not grow");
     }
     // A line edit's text lies inside two pixels of margin on each side.
     void date(const QDateEdit *edit, const QString &text)
@@ -110,7 +121,7 @@ Inspection *scored(const QString &folder)
     static std::unique_ptr<Inspection> kept;
     const QString path = folder + kScored;
     if (!QFile::exists(path)) {
-        Inspection::_Test test = ExaminationBuilder::everyKindTest(QStringLiteral("Проверка"), 2, 2000);
+        Inspection::_Test test = ExaminationBuilder::everyKindTest(QStringLiteral("Проверка на причастность к хищению"), 2, 2000);
         test.DateTimeRecorded = QDateTime(QDate(2026, 12, 11), QTime(14, 7));
         test.themis[0].Theme = QStringLiteral("Вы брали деньги из кассы?");
         ExaminationBuilder::score(test, 2);
@@ -133,14 +144,48 @@ int columnEnd(const QTreeView *tree, int column)
     return tree->header()->sectionViewportPosition(column) + tree->columnWidth(column);
 }
 
-// A row's name is drawn whole, on one line or broken into several; an elided
-// one is missing from the texts drawn.
+// A text is drawn whole, on one line or broken into several, at a space or
+// after a hyphen; an elided one is missing from the texts drawn.
+Fit drawnWhole(QWidget *widget, const QString &text, bool limited = false)
+{
+    RecordingPaintDevice device(widget->size());
+    widget->render(&device);
+    const auto unspaced = [](QString words) { return words.remove(QRegularExpression(QStringLiteral("\\s"))); };
+    const bool whole = unspaced(device.textStrings().join(QString())).contains(unspaced(text));
+    return Fit{text + " drawn whole", 1, whole ? 1 : 0, limited};
+}
+
 Fit drawnWhole(QTreeView *tree, const QModelIndex &row)
 {
-    RecordingPaintDevice device(tree->viewport()->size());
-    tree->viewport()->render(&device);
-    const QString name = row.data().toString();
-    return Fit{name + " drawn whole", 1, device.textStrings().join(' ').simplified().contains(name) ? 1 : 0};
+    return drawnWhole(tree->viewport(), row.data().toString());
+}
+
+// A dock's tab, made current, shows its whole title clear of the scroll buttons.
+QList<Fit> tabShown(QTabBar *tabs, int tab)
+{
+    tabs->setCurrentIndex(tab);
+    int room = tabs->width();
+    for (const QToolButton *arrow : tabs->findChildren<QToolButton *>())
+        room = arrow->isVisible() ? std::min(room, arrow->x()) : room;
+    return {drawnWhole(tabs, tabs->tabText(tab)), Fit{tabs->tabText(tab), tabs->tabRect(tab).right() + 1, room}};
+}
+
+// An unrecorded test of two presentations whose questions are longer than a column.
+QString twoPresentations(const QString &folder)
+{
+    const QString path = folder + QStringLiteral("/Два предъявления.qmz");
+    if (QFile::exists(path))
+        return path;
+    Inspection::_Test test(QStringLiteral("Два предъявления"));
+    test.addTheme(QStringLiteral("Вы когда-нибудь брали деньги из кассы магазина, в котором работали?"),
+                  QuestionKind::Control, 1, -1);
+    test.addTheme(QStringLiteral("Знаете ли вы, кто именно вынес документы из архива в прошлом месяце?"),
+                  QuestionKind::Test, 1, -1);
+    for (InspectionOrder entry : test.orders.mid(1)) {
+        entry.Group = 2;
+        test.orders.append(entry);
+    }
+    return ExaminationBuilder::writeSubject(path, {test});
 }
 
 const QVector<QPair<const char *, std::function<void(Probe &)>>> places = {
@@ -191,17 +236,23 @@ const QVector<QPair<const char *, std::function<void(Probe &)>>> places = {
     {"metric results", [](Probe &probe) {
          auto *window = new InspectionAnalysisMetrFancy;
          window->onChangedPersone(probe.folder + kScored, scored(probe.folder));
-         const QTreeView *tree = probe.show(window, 1270, 700)->resultsTree();
+         QTreeView *tree = probe.show(window, 704, 380)->resultsTree();
+         probe.grow(1270, 700);
          const QHeaderView *header = tree->header();
-         const int todays[] = {400, 50, 100, 100};
          for (int column = 0; column < 4; ++column) {
              const QString title = header->model()->headerData(column, Qt::Horizontal).toString();
              probe.fits << Fit{title, advance(header, title), header->sectionSize(column), column == 0};
-             probe.size(header->sectionSize(column), todays[column]);
          }
-         // The sum, criterion and probability beside the docks without scrolling;
-         // at 1.0 the columns keep their widths.
-         probe.fits << Fit{"fixed columns", columnEnd(tree, 3), tree->viewport()->width(), FontScale::factor() == 1.0};
+         // The sum, criterion and probability beside the docks without scrolling.
+         probe.fits << Fit{"fixed columns", columnEnd(tree, 3), tree->viewport()->width()};
+         // A test's name with its recording time tells same-named tests apart.
+         const QModelIndex test = tree->model()->index(0, 0);
+         probe.fits << drawnWhole(tree, test) << drawnWhole(tree, tree->model()->index(0, 0, test));
+         // On a large screen the columns keep their widths at 1.0.
+         probe.grow(1846, 1000);
+         const int todays[] = {400, 50, 100, 100};
+         for (int column = 0; column < 4; ++column)
+             probe.size(header->sectionSize(column), todays[column]);
      }},
     {"statistics", [](Probe &probe) {
          auto *window = probe.show(new InspectionAnalysisStatFancy, 1266, 600);
@@ -260,13 +311,43 @@ const QVector<QPair<const char *, std::function<void(Probe &)>>> places = {
          probe.combos();
      }},
     {"editor", [](Probe &probe) {
-         const QTreeView *tree = probe.show(new InspectionEditFancy, 1270, 700)->treeView();
-         const QString name = QStringLiteral("Новый тест");
+         auto *window = probe.show(new InspectionEditFancy, 1270, 700);
+         QTreeView *tree = window->treeView();
+         // The docks give up their room at the window's next layout.
+         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+         const QString name = QStringLiteral("Два предъявления");
          const int needed = cellNeeds(tree, name) + tree->indentation();
-         // The docks give up their room once the window is laid out.
-         if (!QTest::qWaitFor([tree, needed] { return tree->viewport()->width() >= needed; }))
-             qWarning("the tree did not get its room");
          probe.fits << Fit{name, needed, tree->viewport()->width()};
+         const QString path = twoPresentations(probe.folder);
+         window->onChangedPersone2(path, path, nullptr);
+         tree->expandAll();
+         const QModelIndex test = tree->model()->index(0, 0);
+         // Each presentation's column shows its questions whole, on more lines where need be.
+         for (int column : {0, 1})
+             for (int row = 0; row < tree->model()->rowCount(test); ++row)
+                 probe.fits << drawnWhole(tree, tree->model()->index(row, column, test));
+     }},
+    {"dock tabs", [](Probe &probe) {
+         auto *window = probe.show(new InspectionEditFancy, 1270, 700);
+         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+         for (QTabBar *tabs : window->findChildren<QTabBar *>(QString(), Qt::FindDirectChildrenOnly))
+             for (int tab = 0; tab < tabs->count(); ++tab)
+                 probe.fits << tabShown(tabs, tab);
+     }},
+    {"folder dialog", [](Probe &probe) {
+         const QString folder = probe.folder + QStringLiteral("/Обследования отдела кадров 2026");
+         QDir().mkpath(folder);
+         // Looked at while it is open; the path and the places beside the files read whole.
+         QTimer::singleShot(0, [&probe, folder] {
+             QWidget *dialog = QApplication::activeModalWidget();
+             const auto *path = dialog->findChild<QComboBox *>(QStringLiteral("lookInCombo"));
+             const bool edge = path->minimumWidth() == FontScale::screenWidth(dialog) * 2 / 3;
+             probe.fits << drawnWhole(dialog, QDir::toNativeSeparators(folder), edge)
+                        << drawnWhole(dialog, QDir::home().dirName());
+             dialog->close();
+         });
+         FileChooser::getExistingDirectory(nullptr, QStringLiteral("Выбор корневой папки"), folder,
+                                           QFileDialog::DontUseNativeDialog);
      }},
     {"status bar", [](Probe &probe) {
          auto *window = new vugVorkel;

@@ -3,6 +3,8 @@
 #include <QHeaderView>
 #include <QTreeView>
 
+namespace Fancy {
+
 WrappedNamesDelegate::WrappedNamesDelegate(QTreeView *tree, int column)
     : QStyledItemDelegate(tree), m_tree(tree), m_column(column)
 {
@@ -11,31 +13,45 @@ WrappedNamesDelegate::WrappedNamesDelegate(QTreeView *tree, int column)
 
 QSize WrappedNamesDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
+    if (!wraps(index))
+        return QStyledItemDelegate::sizeHint(option, index);
     // The style breaks the lines within the option's width, a valid rectangle's.
     QStyleOptionViewItem narrowed(option);
-    narrowed.rect = QRect(0, 0, m_tree->columnWidth(m_column) - indentation(index), option.fontMetrics.height());
+    const int room = m_tree->columnWidth(index.column()) - beforeText(option, index);
+    narrowed.rect = QRect(0, 0, room, option.fontMetrics.height());
     return QStyledItemDelegate::sizeHint(narrowed, index);
 }
 
 void WrappedNamesDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const
 {
     QStyledItemDelegate::initStyleOption(option, index);
+    if (!wraps(index))
+        return;
     option->features |= QStyleOptionViewItem::WrapText;
-    // The first line beside the row's values, which stand at the top.
+    // The first line beside the row's other cells, which stand at the top.
     option->displayAlignment = Qt::AlignLeft | Qt::AlignTop;
+}
+
+bool WrappedNamesDelegate::wraps(const QModelIndex &index) const
+{
+    return m_column == kEveryColumn || index.column() == m_column;
 }
 
 void WrappedNamesDelegate::onSectionResized(int logicalIndex)
 {
     // At once, not queued as after sizeHintChanged: the rows fit the width now set.
-    if (logicalIndex == m_column)
+    if (m_column == kEveryColumn || logicalIndex == m_column)
         m_tree->doItemsLayout();
 }
 
-int WrappedNamesDelegate::indentation(const QModelIndex &index) const
+int WrappedNamesDelegate::beforeText(const QStyleOptionViewItem &, const QModelIndex &index) const
 {
+    if (index.column() != 0)
+        return 0;
     int depth = m_tree->rootIsDecorated() ? 1 : 0;
     for (QModelIndex parent = index.parent(); parent.isValid(); parent = parent.parent())
         ++depth;
     return depth * m_tree->indentation();
 }
+
+}  // namespace Fancy

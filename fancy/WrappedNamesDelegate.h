@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QStyledItemDelegate>
+
+class QTreeView;
+
+namespace Fancy {
+
+// A tree's texts that break at spaces onto more lines where their column is too
+// narrow for one, each row as tall as its lines; the rows are measured again
+// when a column's width changes. The texts of one column, or of every column.
+class WrappedNamesDelegate : public QStyledItemDelegate
+{
+    Q_OBJECT
+public:
+    static constexpr int kEveryColumn = -1;
+
+    explicit WrappedNamesDelegate(QTreeView *tree, int column = kEveryColumn);
+
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;
+    virtual bool wraps(const QModelIndex &index) const;
+    // The cell's room left of its text; in the first column the tree's
+    // indentation at the row's depth.
+    virtual int beforeText(const QStyleOptionViewItem &option, const QModelIndex &index) const;
+
+private:
+    void onSectionResized(int logicalIndex);
+
+    QTreeView *m_tree;
+    int m_column;
+};
+
+}  // namespace Fancy
