@@ -218,6 +218,9 @@ StationLockTaking::Step StationLockTaking::makeFolders()
         }
         if (::mkdir(folder.constData(), 0777) != 0 && errno != EEXIST)
             return refusedFiles(StationLockPlace::parentOf(folder), errno);
+        // Through sshfs a folder that takes no file may answer "exists".
+        if (::lstat(folder.constData(), &there) != 0)
+            return refusedFiles(StationLockPlace::parentOf(folder), errno == ENOENT ? EACCES : errno);
         if (needsWidening())
             ::chmod(folder.constData(), m_folderMode | S_IRWXU);
     }
