@@ -249,8 +249,17 @@ bool stationSaves(const QStringList &words)
 
 QString outcomeWord(StationLock::Outcome outcome)
 {
-    static const char *const words[] = {"held", "busy", "unlocked", "failed"};
-    return QString::fromLatin1(words[int(outcome)]);
+    switch (outcome) {
+    case StationLock::Outcome::Held:
+        return QStringLiteral("held");
+    case StationLock::Outcome::Busy:
+        return QStringLiteral("busy");
+    case StationLock::Outcome::Unlocked:
+        return QStringLiteral("unlocked");
+    case StationLock::Outcome::Failed:
+        return QStringLiteral("failed");
+    }
+    return QString();
 }
 
 // "write" <file> <bytes>: under the file's lock, a file written whole, the
@@ -698,6 +707,7 @@ private slots:
         startStation(a, "st-a", {"save", QString::number(int(Saving::Points)), "A", onMount(m_mountA, file), "1",
                                  "0", "0", "0"});
         QVERIFY2(a.waitForFinished(kOneSaveMs), "the station hangs");
+        QCOMPARE(a.exitStatus(), QProcess::NormalExit);
         const QString told = QString::fromUtf8(a.readAllStandardOutput());
         QVERIFY2(told.startsWith("refused") && told.contains(onMount(m_mountA, wrong)), qPrintable(told));
         QCOMPARE(fileBytes(file), before);
