@@ -42,10 +42,18 @@ QString whyAbsent(const StoreResult &result, const QString &path)
     return hasOwnCause(result) ? QString() : SaveRefusal::absence(statError(path));
 }
 
-// A file out of reach is not gone: once its disk answers again, a retry saves.
+// Why the lock refused the file or its hold was lost; empty when neither.
+QString lockProblem(const StoreResult &result, const QString &path)
+{
+    return hasOwnCause(result) ? QString() : StationLock::problemOf(path);
+}
+
+// A file out of reach is not gone: once its disk answers again, a retry
+// saves; nor is a file whose lock was lost or refused.
 bool mayRetry(const StoreResult &result, const QString &path)
 {
-    return result == StoreResult::Busy || (!hasOwnCause(result) && isOutOfReach(statError(path)));
+    return result == StoreResult::Busy || !lockProblem(result, path).isEmpty()
+           || (!hasOwnCause(result) && isOutOfReach(statError(path)));
 }
 
 int ask(QWidget *parent, const QString &text, QMessageBox::StandardButton first, const QString &firstLabel,
@@ -71,6 +79,9 @@ QString SaveRefusal::reason(const StoreResult &result, const QString &path)
         return StationLock::busyReason(path);
     if (result == StoreResult::Changed)
         return result.cause();
+    const QString problem = lockProblem(result, path);
+    if (!problem.isEmpty())
+        return problem;
     const QString absent = whyAbsent(result, path);
     if (!absent.isEmpty())
         return tr("файл %1").arg(absent);

@@ -24,7 +24,7 @@ QSqlDatabase &connection()
 bool isRegularOrMissing(const QString &path)
 {
     const QFileInfo file(path);
-    return file.isFile() || (!file.exists() && !file.isSymLink());
+    return (file.isFile() && !file.isSymLink()) || (!file.exists() && !file.isSymLink());
 }
 
 // The handle behind Qt's driver; the driver links the same SQLite library.

@@ -17,6 +17,7 @@
 #include <QStorageInfo>
 
 #include <cstdio>
+#include <optional>
 
 using namespace PackageEntries;
 
@@ -36,6 +37,17 @@ QString withCause(const QString &problem, const WholeFile &file)
     return problem.isEmpty() || cause.isEmpty() ? problem : problem + QStringLiteral(": ") + cause;
 }
 
+// Why the station lock on the file was not had; empty when it allows a change.
+QString lockRefusal(const StationLock &lock, const QString &path)
+{
+    if (lock.allows())
+        return QString();
+    if (lock.outcome() == StationLock::Outcome::Busy)
+        return StationLock::busyReason(path);
+    const QString problem = StationLock::problemOf(path);
+    return problem.isEmpty() ? tr("нет связи с папкой блокировок файла") : problem;
+}
+
 // SQLite rolls a journal left beside a database (a save cut short) into
 // whatever file next opens under its name: the old file's side files are
 // moved aside while the new file takes its place, and put back if it cannot.
@@ -43,6 +55,10 @@ QString withCause(const QString &problem, const WholeFile &file)
 // program's open transaction is live, and its file is not taken from it.
 QString commitSubjectFile(WholeFile &file, const QString &destination)
 {
+    const StationLock station(destination);
+    const QString refusal = lockRefusal(station, destination);
+    if (!refusal.isEmpty())
+        return refusal;
     const DatabaseFileLock lock(destination);
     if (lock.isBusy())
         return StationLock::busyReason(destination);
@@ -186,6 +202,20 @@ QString importSubjectEntry(QFile &package, const QString &targetFolder,
         result.refused = true;
         return QString();
     }
+    // The replaced subject stored under a decomposed name goes under its own lock.
+    const bool otherName = replacing && existing != subject;
+    std::optional<StationLock> existingLock;
+    std::optional<DatabaseFileLock> existingHeld;
+    if (otherName) {
+        existingLock.emplace(existing);
+        problem = lockRefusal(*existingLock, existing);
+        if (problem.isEmpty() && existingHeld.emplace(existing).isBusy())
+            problem = StationLock::busyReason(existing);
+    }
+    if (!problem.isEmpty()) {
+        result.stop = tr("Файл обследуемого «%1»: %2").arg(QFileInfo(existing).fileName(), problem);
+        return QString();
+    }
     QByteArray head;
     problem = importEntry(package, header, subject, &head);
     if (!problem.isEmpty()) {
@@ -193,7 +223,7 @@ QString importSubjectEntry(QFile &package, const QString &targetFolder,
         return QString();
     }
     // The replaced subject was stored under a decomposed name: one file stays.
-    if (replacing && existing != subject) {
+    if (otherName) {
         for (const QString &path : QStringList{existing} + SharedConnection::sideFiles(existing))
             QFile::remove(path);
     }

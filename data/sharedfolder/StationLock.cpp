@@ -1,12 +1,17 @@
 #include "StationLock.h"
 
+#include "StationHold.h"
 #include "StationLockNote.h"
+#include "StationLockRefresher.h"
 #include "TemporaryName.h"
+#include "WholeFile.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 
 #include <array>
@@ -16,12 +21,12 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <map>
 #include <mutex>
 #include <shared_mutex>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -32,37 +37,42 @@ const char StationLock::kFolder[] = ".vorkel-locks";
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using Nanoseconds = std::chrono::nanoseconds;
 
 // Longer than a share was seen away (24 s), so a holder cut off for a while
 // keeps its lock.
 std::atomic<long long> staleMs{30000};
-// A lock file is a few short lines; anything longer is read no further.
+// A note is a few short lines; anything longer is read no further.
 constexpr int kLongestNote = 4096;
 // Other holders' locks watched for staleness at once, in each shard; more start afresh.
 constexpr size_t kRememberedLocks = 64;
-// Gone, dead or stale locks taken away before the file is left as busy.
+// Gone, dead or stale locks taken away, or makes lost to another station,
+// before the file is left as busy.
 constexpr int kAttempts = 4;
+// A note's name: a random token of this many hexadecimal digits.
+constexpr int kTokenDigits = 32;
 
-struct HeldLock {
-    int descriptor = -1;
-    QByteArray lockPath;
-    StationLockNote note;
-    dev_t device = 0;
-    ino_t inode = 0;
+Nanoseconds staleTime() { return std::chrono::milliseconds(staleMs.load()); }
+
+struct Entry {
+    std::shared_ptr<StationHold> hold;
     int count = 0;
     // Being made or removed by one thread; the others wait for it.
     bool settling = false;
 };
 
-// Another holder's lock as this process last saw it, and since when by this
-// process's own clock: the stations' clocks are never compared.
+// Another holder's lock as this process last saw it, since when by this
+// process's own clock (the stations' clocks are never compared), and when it
+// last looked: a lock not looked at for a while is judged afresh.
 struct SeenLock {
-    QByteArray bytes;
-    Clock::time_point since;
+    QByteArray signature;
+    Nanoseconds since;
+    Nanoseconds looked;
 };
 
 QString tr(const char *text) { return QCoreApplication::translate("StationLock", text); }
+
+QString shown(const QByteArray &path) { return QDir::toNativeSeparators(QFile::decodeName(path)); }
 
 // Part of the locks this process holds: files whose names hash alike share
 // one, so threads opening different files seldom wait on each other.
@@ -70,108 +80,95 @@ struct Shard {
     // Guards held and seen; files are made and removed outside it.
     std::mutex mutex;
     std::condition_variable settled;
-    std::map<QByteArray, HeldLock> held;
+    std::map<QByteArray, Entry> held;
     std::map<QByteArray, SeenLock> seen;
 };
 
-// The locks this process holds, and a thread that rewrites them while held.
-class Registry
+// Why a lock's place was refused or a hold lost, by place; a lock held again
+// clears it.
+class Problems
 {
 public:
-    Registry() : refresher([this] { refreshWhileHeld(); }) {}
-
-    ~Registry()
+    void tell(const QByteArray &place, const QString &words)
     {
-        {
-            const std::lock_guard<std::mutex> guard(refresherMutex);
-            stopping = true;
-        }
-        wake.notify_all();
-        if (refresher.joinable())
-            refresher.join();
+        const std::lock_guard<std::mutex> guard(m_mutex);
+        if (m_told.size() >= kRememberedLocks)
+            m_told.clear();
+        m_told[place] = words;
     }
-
-    Shard &shardOf(const QByteArray &key) { return shards[qHash(key) % shards.size()]; }
-
-    // A new stale time takes effect at once, not after the old period.
-    void wakeRefresher() { wake.notify_all(); }
+    void clear(const QByteArray &place)
+    {
+        const std::lock_guard<std::mutex> guard(m_mutex);
+        m_told.erase(place);
+    }
+    QString of(const QByteArray &place)
+    {
+        const std::lock_guard<std::mutex> guard(m_mutex);
+        const auto told = m_told.find(place);
+        return told == m_told.end() ? QString() : told->second;
+    }
 
 private:
-    void refreshWhileHeld();
-
-    std::array<Shard, 64> shards;
-    std::mutex refresherMutex;
-    std::condition_variable wake;
-    bool stopping = false;
-    // Last: it starts once everything it reads is there.
-    std::thread refresher;
+    std::mutex m_mutex;
+    std::map<QByteArray, QString> m_told;
 };
 
+struct Registry {
+    std::array<Shard, 64> shards;
+    StationLockRefresher refreshers;
+    Problems problems;
+
+    Shard &shardOf(const QByteArray &key) { return shards[qHash(key) % shards.size()]; }
+};
+
+// Never destroyed: a refresher stuck on a share that went away may still
+// touch it while the program exits.
 Registry &registry()
 {
-    static Registry instance;
-    return instance;
+    static Registry *instance = new Registry;
+    return *instance;
 }
 
-bool writeWhole(int descriptor, const QByteArray &bytes)
-{
-    return ::pwrite(descriptor, bytes.constData(), size_t(bytes.size()), 0) == bytes.size()
-           && ::ftruncate(descriptor, bytes.size()) == 0;
-}
-
-// The writes run outside the shards' locks, on copies of the descriptors:
-// a share that hangs stalls no open of this program.
-void Registry::refreshWhileHeld()
-{
-    std::unique_lock<std::mutex> guard(refresherMutex);
-    while (!stopping) {
-        wake.wait_for(guard, std::chrono::milliseconds(staleMs.load()) / 4);
-        guard.unlock();
-        std::vector<std::pair<int, QByteArray>> refreshed;
-        for (Shard &shard : shards) {
-            const std::lock_guard<std::mutex> shardGuard(shard.mutex);
-            for (auto &entry : shard.held) {
-                HeldLock &lock = entry.second;
-                if (lock.settling)
-                    continue;
-                ++lock.note.refreshes;
-                refreshed.emplace_back(::fcntl(lock.descriptor, F_DUPFD_CLOEXEC, 0), lock.note.toBytes());
-            }
-        }
-        for (const auto &lock : refreshed) {
-            if (lock.first < 0 || !writeWhole(lock.first, lock.second))
-                qCWarning(lcStationLock) << "a held lock could not be refreshed:" << strerror(errno);
-            if (lock.first >= 0)
-                ::close(lock.first);
-        }
-        guard.lock();
-    }
-}
-
-// The file's folder with its links resolved, so two names of one folder
-// share one lock. Folders resolved once are remembered: a search opens
+// A folder as resolved once: its links resolved, so two names of one folder
+// share one lock, and the mode its lock folders get. A search opens
 // thousands of files in a few folders.
-QByteArray canonical(const QByteArray &path)
+struct Folder {
+    QByteArray resolved;
+    mode_t mode = 0;
+};
+
+Folder folderOf(const QByteArray &folder)
 {
     static std::shared_mutex mutex;
-    static std::map<QByteArray, QByteArray> resolvedFolders;
+    static std::map<QByteArray, Folder> known;
     constexpr size_t kRememberedFolders = 1024;
-    const int slash = path.lastIndexOf('/');
-    const QByteArray folder = slash > 0 ? path.left(slash) : QByteArrayLiteral("/");
     {
         const std::shared_lock<std::shared_mutex> reading(mutex);
-        auto known = resolvedFolders.find(folder);
-        if (known != resolvedFolders.end())
-            return known->second + path.mid(slash);
+        auto found = known.find(folder);
+        if (found != known.end())
+            return found->second;
     }
     char resolved[PATH_MAX];
-    if (!::realpath(folder.constData(), resolved))
-        return path;
+    struct stat status {};
+    if (!::realpath(folder.constData(), resolved) || ::stat(resolved, &status) != 0)
+        return Folder{folder, 0};
+    const Folder made{resolved, mode_t(status.st_mode & 07777)};
     const std::lock_guard<std::shared_mutex> writing(mutex);
-    if (resolvedFolders.size() >= kRememberedFolders)
-        resolvedFolders.clear();
-    resolvedFolders[folder] = resolved;
-    return QByteArray(resolved) + path.mid(slash);
+    if (known.size() >= kRememberedFolders)
+        known.clear();
+    known[folder] = made;
+    return made;
+}
+
+QByteArray parentOf(const QByteArray &path)
+{
+    const int slash = path.lastIndexOf('/');
+    return slash > 0 ? path.left(slash) : QByteArrayLiteral("/");
+}
+
+QByteArray canonical(const QByteArray &path)
+{
+    return folderOf(parentOf(path)).resolved + path.mid(path.lastIndexOf('/'));
 }
 
 QByteArray lockFolderOf(const QByteArray &file)
@@ -196,7 +193,7 @@ quint32 spreadFolderOf(const QByteArray &name)
 // The file's own name, as long as it, but never hidden: a hidden name could
 // look like a temporary file the start removes. Subject files are never
 // hidden, so the changed first letter meets no other subject's lock.
-QByteArray lockPathOf(const QByteArray &file)
+QByteArray placeOf(const QByteArray &file)
 {
     QByteArray name = file.mid(file.lastIndexOf('/') + 1);
     if (name.startsWith('.'))
@@ -204,162 +201,364 @@ QByteArray lockPathOf(const QByteArray &file)
     return lockFolderOf(file) + '/' + QByteArray::number(spreadFolderOf(name)) + '/' + name;
 }
 
-QByteArray folderOf(const QByteArray &path)
+bool isToken(const char *name)
 {
-    return path.left(path.lastIndexOf('/'));
+    int digits = 0;
+    for (; name[digits]; ++digits) {
+        if (digits == kTokenDigits || !std::isxdigit(uchar(name[digits])))
+            return false;
+    }
+    return digits == kTokenDigits;
 }
 
-// False when there is no lock to read.
-bool readLock(const QByteArray &lockPath, QByteArray &bytes)
+QByteArray newToken()
 {
-    const int descriptor = ::open(lockPath.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    quint32 words[kTokenDigits / 8];
+    QRandomGenerator::system()->fillRange(words);
+    return QByteArray(reinterpret_cast<const char *>(words), sizeof words).toHex();
+}
+
+// The file's bytes when it is a regular file, read without following a link
+// or waiting on a FIFO; false when there is none to read.
+bool readNote(const QByteArray &path, QByteArray &bytes)
+{
+    const int descriptor = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (descriptor < 0)
         return false;
-    bytes.resize(kLongestNote);
-    const ssize_t length = ::read(descriptor, bytes.data(), size_t(bytes.size()));
+    struct stat status {};
+    bool read = ::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode);
+    if (read) {
+        bytes.resize(kLongestNote);
+        const ssize_t length = ::read(descriptor, bytes.data(), size_t(bytes.size()));
+        bytes.resize(length > 0 ? int(length) : 0);
+        read = length >= 0;
+    }
     ::close(descriptor);
-    bytes.resize(length > 0 ? int(length) : 0);
-    return length >= 0;
+    return read;
 }
 
-// Errors of a folder where no file can be made at all: a read-only disk or
-// folder, no room. A write there fails on its own (it needs a journal beside
-// the file), so a read goes on without a lock.
+// What lies at a lock's place, looked at without following anything.
+struct PlaceSeen {
+    enum Kind { Gone, Notes, OldNote, NoFolder, Strangers, Unreadable } kind = Gone;
+    QList<QByteArray> notes;   // the notes' names
+    QByteArray signature;      // changes whenever the place does
+};
+
+// The folder's own entries, and the names a network client gives a file
+// deleted while one of its programs still has it open: gone once closed.
+bool isPassing(const char *name)
+{
+    return qstrcmp(name, ".") == 0 || qstrcmp(name, "..") == 0 || qstrncmp(name, ".fuse_hidden", 12) == 0
+           || qstrncmp(name, ".nfs", 4) == 0;
+}
+
+QByteArray timesOf(const struct stat &status)
+{
+    return QByteArray::number(qint64(status.st_mtim.tv_sec)) + '.' + QByteArray::number(qint64(status.st_mtim.tv_nsec))
+           + '/' + QByteArray::number(qint64(status.st_ctim.tv_sec)) + '.'
+           + QByteArray::number(qint64(status.st_ctim.tv_nsec));
+}
+
+PlaceSeen look(const QByteArray &place)
+{
+    PlaceSeen seen;
+    struct stat status {};
+    if (::lstat(place.constData(), &status) != 0) {
+        seen.kind = errno == ENOENT ? PlaceSeen::Gone : PlaceSeen::Unreadable;
+        return seen;
+    }
+    if (S_ISREG(status.st_mode)) {
+        // An older program's lock, a plain file: judged by its bytes.
+        seen.kind = readNote(place, seen.signature) ? PlaceSeen::OldNote : PlaceSeen::Gone;
+        return seen;
+    }
+    if (!S_ISDIR(status.st_mode)) {
+        seen.kind = PlaceSeen::NoFolder;
+        return seen;
+    }
+    const int descriptor = ::open(place.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    DIR *folder = descriptor >= 0 ? ::fdopendir(descriptor) : nullptr;
+    if (!folder) {
+        if (descriptor >= 0)
+            ::close(descriptor);
+        seen.kind = errno == ENOENT ? PlaceSeen::Gone : PlaceSeen::Unreadable;
+        return seen;
+    }
+    seen.kind = PlaceSeen::Notes;
+    while (const dirent *entry = ::readdir(folder)) {
+        if (isPassing(entry->d_name))
+            continue;
+        struct stat note {};
+        const bool regular = entry->d_type == DT_REG
+                             || (entry->d_type == DT_UNKNOWN
+                                 && ::fstatat(descriptor, entry->d_name, &note, AT_SYMLINK_NOFOLLOW) == 0
+                                 && S_ISREG(note.st_mode));
+        if (!regular || !isToken(entry->d_name))
+            seen.kind = PlaceSeen::Strangers;
+        seen.notes << QByteArray(entry->d_name);
+    }
+    ::closedir(folder);
+    seen.signature = seen.notes.isEmpty() ? "empty " + timesOf(status) : QByteArray();
+    return seen;
+}
+
+// Unchanged for longer than the stale time since this process first saw it
+// so, looking at it all along.
+bool isStale(Shard &locks, const QByteArray &place, const QByteArray &signature)
+{
+    const Nanoseconds now = StationHold::now();
+    const std::lock_guard<std::mutex> guard(locks.mutex);
+    auto seen = locks.seen.find(place);
+    if (seen == locks.seen.end() || seen->second.signature != signature
+        || now - seen->second.looked > staleTime() / 2) {
+        if (locks.seen.size() >= kRememberedLocks)
+            locks.seen.clear();
+        locks.seen[place] = SeenLock{signature, now, now};
+        return false;
+    }
+    seen->second.looked = now;
+    return now - seen->second.since > staleTime();
+}
+
+void forget(Shard &locks, const QByteArray &place)
+{
+    const std::lock_guard<std::mutex> guard(locks.mutex);
+    locks.seen.erase(place);
+}
+
+// Why a note that is there is to be taken away: left by an ended process of
+// this machine or by this process, or unchanged for too long.
+const char *leftBehind(Shard &locks, const QByteArray &place, const QByteArray &signature)
+{
+    const StationLockNote note = StationLockNote::fromBytes(signature);
+    if (note.isThisProcess())
+        return "left by this process";
+    if (note.isDeadHere())
+        return "of a process of this machine that ended";
+    if (isStale(locks, place, signature))
+        return "unchanged for longer than the stale time";
+    return nullptr;
+}
+
+// Moves what is at path aside, under a name of this process's own, and
+// removes it: false when it was gone already.
+bool takeAway(const QByteArray &path, const char *why)
+{
+    static std::atomic<int> asides{0};
+    const QByteArray aside = parentOf(path) + "/.aside." + QFile::encodeName(TemporaryName::ownerMark()) + '.'
+                             + QByteArray::number(++asides);
+    if (::rename(path.constData(), aside.constData()) != 0)
+        return false;
+    qCInfo(lcStationLock) << "took over a lock" << why << path;
+    ::unlink(aside.constData());
+    return true;
+}
+
+// Errors of a folder where no file can be made: read-only, no access, no room.
 bool takesNoFile(int error)
 {
     return error == EROFS || error == EACCES || error == EPERM || error == ENOSPC || error == EDQUOT;
 }
 
-enum class Making { Made, Exists, NoFolder, Refused, Failed };
-
-Making makeLock(const QByteArray &lockPath, HeldLock &lock)
+// Whether the file itself, or its folder when it is not there yet, can be
+// written: else nothing can be changed there and a read needs no lock.
+bool isWritable(const QByteArray &file)
 {
-    lock.descriptor = ::open(lockPath.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
-    if (lock.descriptor < 0) {
-        const int error = errno;
-        // Through sshfs a lost race may answer EPERM: SFTP has no "exists".
-        if (error == EEXIST || (error == EPERM && ::access(lockPath.constData(), F_OK) == 0))
-            return Making::Exists;
-        if (error == ENOENT)
-            return Making::NoFolder;
-        errno = error;
-        return takesNoFile(error) ? Making::Refused : Making::Failed;
+    const int descriptor = ::open(file.constData(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor >= 0) {
+        ::close(descriptor);
+        return true;
     }
-    lock.note = StationLockNote::ofThisProcess();
-    const QByteArray bytes = lock.note.toBytes();
-    struct stat made {};
-    if (::write(lock.descriptor, bytes.constData(), size_t(bytes.size())) == bytes.size()
-        && ::fstat(lock.descriptor, &made) == 0) {
-        lock.device = made.st_dev;
-        lock.inode = made.st_ino;
-        lock.lockPath = lockPath;
-        return Making::Made;
+    if (errno == ENOENT)
+        return ::access(parentOf(file).constData(), W_OK) == 0;
+    return !takesNoFile(errno);
+}
+
+class Taking
+{
+public:
+    Taking(Shard &locks, const QByteArray &key)
+        : m_locks(locks), m_key(key), m_place(placeOf(key)), m_mode(folderOf(parentOf(key)).mode)
+    {
     }
-    const int error = errno;
-    ::close(lock.descriptor);
-    ::unlink(lockPath.constData());
-    errno = error;
-    return takesNoFile(error) ? Making::Refused : Making::Failed;
-}
 
-// Unchanged for longer than the stale time since this process first saw it so.
-bool isStale(Shard &locks, const QByteArray &lockPath, const QByteArray &bytes)
-{
-    const Clock::time_point now = Clock::now();
-    const std::lock_guard<std::mutex> guard(locks.mutex);
-    auto seen = locks.seen.find(lockPath);
-    if (seen == locks.seen.end() || seen->second.bytes != bytes) {
-        if (locks.seen.size() >= kRememberedLocks)
-            locks.seen.clear();
-        locks.seen[lockPath] = SeenLock{bytes, now};
-        return false;
-    }
-    return now - seen->second.since > std::chrono::milliseconds(staleMs.load());
-}
+    StationLock::Outcome take(std::shared_ptr<StationHold> &hold);
 
-// Moves the lock aside, and removes it when it is still the one judged: a
-// holder that refreshed it meanwhile gets it back. False when it stays.
-bool takeAway(const QByteArray &lockPath, const QByteArray &judged, const char *why)
-{
-    static std::atomic<int> asides{0};
-    const QByteArray aside = folderOf(lockPath) + "/.aside." + QFile::encodeName(TemporaryName::ownerMark()) + '.'
-                             + QByteArray::number(++asides);
-    if (::rename(lockPath.constData(), aside.constData()) != 0)
-        return errno == ENOENT;
-    QByteArray bytes;
-    const bool same = readLock(aside, bytes) && bytes == judged;
-    if (!same && ::link(aside.constData(), lockPath.constData()) != 0)
-        qCWarning(lcStationLock) << "a live lock taken aside could not be put back:" << lockPath;
-    ::unlink(aside.constData());
-    if (same)
-        qCInfo(lcStationLock) << "took over a lock" << why << lockPath << judged;
-    return same;
-}
+private:
+    enum class Step { Held, Again, Busy, Refused, Unlocked, Failed };
+    Step makePlace(std::shared_ptr<StationHold> &hold);
+    Step makeNote(std::shared_ptr<StationHold> &hold, Nanoseconds started, bool alone);
+    Step madeNoFolder();
+    Step madeNoNote(int error);
+    Step judge(std::shared_ptr<StationHold> &hold);
+    Step refuse(const QString &words);
+    bool needsWidening() const;
 
-// Whether the lock that is there is to be taken away: left by a dead
-// process of this host or by this process, or unchanged for too long.
-const char *leftBehind(Shard &locks, const QByteArray &lockPath, const QByteArray &bytes)
-{
-    const StationLockNote note = StationLockNote::fromBytes(bytes);
-    if (note.isThisProcess())
-        return "left by this process";
-    if (note.isDeadHere())
-        return "of a process of this host that is gone";
-    if (isStale(locks, lockPath, bytes))
-        return "unchanged for longer than the stale time";
-    return nullptr;
-}
+    Shard &m_locks;
+    const QByteArray m_key;
+    const QByteArray m_place;
+    const mode_t m_mode;
+};
 
-void forget(Shard &locks, const QByteArray &lockPath)
+// What was told of the place before is of an earlier take.
+StationLock::Outcome Taking::take(std::shared_ptr<StationHold> &hold)
 {
-    const std::lock_guard<std::mutex> guard(locks.mutex);
-    locks.seen.erase(lockPath);
-}
-
-StationLock::Outcome take(Shard &locks, const QByteArray &key, HeldLock &lock)
-{
-    const QByteArray lockPath = lockPathOf(key);
+    registry().problems.clear(m_place);
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
-        switch (makeLock(lockPath, lock)) {
-        case Making::Made:
-            forget(locks, lockPath);
+        switch (makePlace(hold)) {
+        case Step::Held:
+            forget(m_locks, m_place);
             return StationLock::Outcome::Held;
-        case Making::NoFolder:
-            for (const QByteArray &folder : {lockFolderOf(key), folderOf(lockPath)}) {
-                if (::mkdir(folder.constData(), 0777) != 0 && errno != EEXIST)
-                    return takesNoFile(errno) ? StationLock::Outcome::Unlocked : StationLock::Outcome::Failed;
-            }
+        case Step::Again:
             break;
-        case Making::Refused:
+        case Step::Busy:
+            return StationLock::Outcome::Busy;
+        case Step::Refused:
+            return StationLock::Outcome::Refused;
+        case Step::Unlocked:
             return StationLock::Outcome::Unlocked;
-        case Making::Failed:
-            qCWarning(lcStationLock) << "no lock could be made:" << lockPath << strerror(errno);
+        case Step::Failed:
             return StationLock::Outcome::Failed;
-        case Making::Exists: {
-            QByteArray bytes;
-            if (!readLock(lockPath, bytes)) {
-                forget(locks, lockPath);
-                break;
-            }
-            const char *why = leftBehind(locks, lockPath, bytes);
-            if (!why || !takeAway(lockPath, bytes, why))
-                return StationLock::Outcome::Busy;
-            break;
-        }
         }
     }
     return StationLock::Outcome::Busy;
 }
 
-void removeLock(const HeldLock &lock)
+// A lock folder is made as wide open as the file's own folder, which the
+// umask may have narrowed: every account that writes the data folder takes
+// over another's lock.
+bool Taking::needsWidening() const
 {
-    ::close(lock.descriptor);
-    // A lock taken over while this process stood still is another's now.
+    return (m_mode & 0777 & ~(0777 & ~WholeFile::creationMask())) != 0;
+}
+
+Taking::Step Taking::makePlace(std::shared_ptr<StationHold> &hold)
+{
+    const Nanoseconds started = StationHold::now();
+    if (::mkdir(m_place.constData(), 0777) == 0) {
+        if (needsWidening())
+            ::chmod(m_place.constData(), m_mode | S_IRWXU);
+        return makeNote(hold, started, true);
+    }
+    const int error = errno;
+    if (error == EEXIST)
+        return judge(hold);
+    if (error == ENOENT || error == ENOTDIR)
+        return madeNoFolder();
+    // Through sshfs a place made meanwhile may answer EPERM: SFTP has no "exists".
     struct stat there {};
-    if (::lstat(lock.lockPath.constData(), &there) == 0 && there.st_dev == lock.device && there.st_ino == lock.inode)
-        ::unlink(lock.lockPath.constData());
-    else
-        qCWarning(lcStationLock) << "a lock held here was taken over meanwhile:" << lock.lockPath;
+    if (error == EPERM && ::lstat(m_place.constData(), &there) == 0)
+        return judge(hold);
+    if (takesNoFile(error)) {
+        if (!isWritable(m_key))
+            return Step::Unlocked;
+        return refuse(tr("папка блокировок %1 не принимает файлов (%2), а без блокировки файл не изменяется")
+                          .arg(shown(parentOf(m_place)), QString::fromLocal8Bit(strerror(error))));
+    }
+    qCWarning(lcStationLock) << "no lock could be made:" << m_place << strerror(error);
+    return Step::Failed;
+}
+
+// Makes the lock folders the place lies in, never through a link or a file in
+// their way.
+Taking::Step Taking::madeNoFolder()
+{
+    for (const QByteArray &folder : {lockFolderOf(m_key), parentOf(m_place)}) {
+        struct stat there {};
+        if (::lstat(folder.constData(), &there) == 0) {
+            if (!S_ISDIR(there.st_mode))
+                return refuse(tr("на месте папки блокировок %1 лежит не папка; уберите её").arg(shown(folder)));
+            continue;
+        }
+        if (::mkdir(folder.constData(), 0777) != 0 && errno != EEXIST) {
+            if (takesNoFile(errno) && !isWritable(m_key))
+                return Step::Unlocked;
+            if (takesNoFile(errno))
+                return refuse(tr("папка %1 не принимает папку блокировок (%2), а без блокировки файл не изменяется")
+                                  .arg(shown(parentOf(folder)), QString::fromLocal8Bit(strerror(errno))));
+            return Step::Failed;
+        }
+        if (needsWidening())
+            ::chmod(folder.constData(), m_mode | S_IRWXU);
+    }
+    return Step::Again;
+}
+
+// A note in the place this process made or took over. Made alone, in a place
+// of its own, it holds when made within half the stale time: no one judges an
+// empty place stale sooner. Put in a place found empty, it holds only when it
+// is the one note there.
+Taking::Step Taking::makeNote(std::shared_ptr<StationHold> &hold, Nanoseconds started, bool alone)
+{
+    const QByteArray notePath = m_place + '/' + newToken();
+    const int descriptor = ::open(notePath.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (descriptor < 0)
+        return madeNoNote(errno);
+    StationLockNote note = StationLockNote::ofThisProcess();
+    const QByteArray bytes = note.toBytes();
+    const bool written = ::write(descriptor, bytes.constData(), size_t(bytes.size())) == bytes.size();
+    const bool inTime = StationHold::now() - started < staleTime() / 2;
+    const PlaceSeen seen = alone || !written || !inTime ? PlaceSeen() : look(m_place);
+    if (!written || !inTime || (!alone && seen.notes.size() != 1)) {
+        ::close(descriptor);
+        ::unlink(notePath.constData());
+        return written ? Step::Again : Step::Failed;
+    }
+    hold = std::make_shared<StationHold>(m_place, notePath, descriptor, note, started);
+    return Step::Held;
+}
+
+Taking::Step Taking::madeNoNote(int error)
+{
+    if (error == ENOENT)
+        return Step::Again;
+    if (!takesNoFile(error))
+        return Step::Failed;
+    return refuse(tr("папка блокировки %1 не принимает файлов (%2), а без блокировки файл не изменяется")
+                      .arg(shown(m_place), QString::fromLocal8Bit(strerror(error))));
+}
+
+Taking::Step Taking::judge(std::shared_ptr<StationHold> &hold)
+{
+    const Nanoseconds started = StationHold::now();
+    const PlaceSeen seen = look(m_place);
+    switch (seen.kind) {
+    case PlaceSeen::Gone:
+        forget(m_locks, m_place);
+        return Step::Again;
+    case PlaceSeen::Unreadable:
+        return Step::Failed;
+    case PlaceSeen::NoFolder:
+        return refuse(tr("на месте папки блокировки %1 лежит не папка; уберите это").arg(shown(m_place)));
+    case PlaceSeen::Strangers:
+        return refuse(tr("в папке блокировки %1 лежат чужие файлы; уберите их").arg(shown(m_place)));
+    case PlaceSeen::OldNote: {
+        const char *why = leftBehind(m_locks, m_place, seen.signature);
+        return why && takeAway(m_place, why) ? Step::Again : Step::Busy;
+    }
+    case PlaceSeen::Notes:
+        break;
+    }
+    if (seen.notes.isEmpty())
+        return isStale(m_locks, m_place, seen.signature) ? makeNote(hold, started, false) : Step::Busy;
+    if (seen.notes.size() > 1)
+        return Step::Busy;
+    const QByteArray notePath = m_place + '/' + seen.notes.first();
+    QByteArray bytes;
+    if (!readNote(notePath, bytes))
+        return Step::Again;
+    const char *why = leftBehind(m_locks, m_place, seen.notes.first() + '\n' + bytes);
+    if (!why || !takeAway(notePath, why))
+        return why ? Step::Again : Step::Busy;
+    // The place is this process's now: the note taken away was the one judged.
+    return makeNote(hold, started, true);
+}
+
+Taking::Step Taking::refuse(const QString &words)
+{
+    qCWarning(lcStationLock) << "a lock's place was refused:" << words;
+    registry().problems.tell(m_place, words);
+    return Step::Refused;
 }
 
 }  // namespace
@@ -375,7 +574,7 @@ StationLock::~StationLock()
         release(m_path);
 }
 
-StationLock::Outcome StationLock::acquire(const QByteArray &path)
+StationLock::Outcome StationLock::acquire(const QByteArray &path, std::shared_ptr<StationHold> *hold)
 {
     const QByteArray key = canonical(path);
     Shard &locks = registry().shardOf(key);
@@ -383,18 +582,23 @@ StationLock::Outcome StationLock::acquire(const QByteArray &path)
     for (auto held = locks.held.find(key); held != locks.held.end(); held = locks.held.find(key)) {
         if (!held->second.settling) {
             ++held->second.count;
+            if (hold)
+                *hold = held->second.hold;
             return Outcome::Held;
         }
         locks.settled.wait(guard);
     }
     locks.held[key].settling = true;
     guard.unlock();
-    HeldLock lock;
-    const Outcome outcome = take(locks, key, lock);
+    std::shared_ptr<StationHold> taken;
+    const Outcome outcome = Taking(locks, key).take(taken);
+    if (outcome == Outcome::Held)
+        registry().refreshers.add(lockFolderOf(key), taken);
     guard.lock();
     if (outcome == Outcome::Held) {
-        lock.count = 1;
-        locks.held[key] = lock;
+        locks.held[key] = Entry{taken, 1, false};
+        if (hold)
+            *hold = taken;
     } else {
         locks.held.erase(key);
     }
@@ -411,12 +615,22 @@ void StationLock::release(const QByteArray &path)
     if (held == locks.held.end() || held->second.settling || --held->second.count > 0)
         return;
     held->second.settling = true;
-    const HeldLock lock = held->second;
+    const std::shared_ptr<StationHold> hold = held->second.hold;
     guard.unlock();
-    removeLock(lock);
+    registry().refreshers.remove(lockFolderOf(key), hold);
+    hold->remove();
     guard.lock();
     locks.held.erase(key);
     locks.settled.notify_all();
+}
+
+std::shared_ptr<StationHold> StationLock::holdOf(const QByteArray &path)
+{
+    const QByteArray key = canonical(path);
+    Shard &locks = registry().shardOf(key);
+    const std::lock_guard<std::mutex> guard(locks.mutex);
+    const auto held = locks.held.find(key);
+    return held == locks.held.end() || held->second.settling ? nullptr : held->second.hold;
 }
 
 bool StationLock::isLeftAside(const QString &name)
@@ -427,16 +641,20 @@ bool StationLock::isLeftAside(const QString &name)
     return match.hasMatch() && TemporaryName::leftoverOf(match.captured(1)) == TemporaryName::Leftover::Remove;
 }
 
-QString StationLock::lockFileOf(const QString &path)
+QString StationLock::lockPlaceOf(const QString &path)
 {
-    return QFile::decodeName(lockPathOf(canonical(QFile::encodeName(QFileInfo(path).absoluteFilePath()))));
+    return QFile::decodeName(placeOf(canonical(QFile::encodeName(QFileInfo(path).absoluteFilePath()))));
 }
 
 StationLock::Holder StationLock::holderOf(const QString &path)
 {
     Holder holder;
+    const QByteArray place = QFile::encodeName(lockPlaceOf(path));
+    const PlaceSeen seen = look(place);
     QByteArray bytes;
-    if (!readLock(QFile::encodeName(lockFileOf(path)), bytes))
+    if (seen.kind == PlaceSeen::OldNote)
+        bytes = seen.signature;
+    else if (seen.kind != PlaceSeen::Notes || seen.notes.size() != 1 || !readNote(place + '/' + seen.notes.first(), bytes))
         return holder;
     const StationLockNote note = StationLockNote::fromBytes(bytes);
     if (note.isThisProcess())
@@ -460,9 +678,24 @@ QString StationLock::busyReason(const QString &path)
     return tr("файл занят программой на компьютере «%1» с %2").arg(holder.host, when);
 }
 
+QString StationLock::problemOf(const QString &path)
+{
+    return registry().problems.of(QFile::encodeName(lockPlaceOf(path)));
+}
+
+void StationLock::tellLost(const QByteArray &place)
+{
+    registry().problems.tell(place, tr("блокировка файла потеряна, пока этот компьютер не отвечал или не было "
+                                       "связи с сетевой папкой; файл мог занять другой компьютер"));
+}
+
 void StationLock::setStaleAfter(std::chrono::milliseconds after)
 {
     staleMs = after.count();
-    registry().wakeRefresher();
+    registry().refreshers.wakeAll();
 }
 
+std::chrono::milliseconds StationLock::staleAfter()
+{
+    return std::chrono::milliseconds(staleMs.load());
+}

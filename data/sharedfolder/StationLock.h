@@ -4,20 +4,25 @@
 #include <QString>
 
 #include <chrono>
+#include <memory>
+
+class StationHold;
 
 // A lock on a shared file that every station sees, also on a share that
-// keeps no POSIX lock across its mounts: a small file made atomically in one
-// of the folders of a hidden folder beside the file (kFolder), under the
-// file's name (a leading dot made a comma), naming its host, process and
-// the time it was taken, and rewritten by a thread of ours while held. One lock per file per
-// process, counted and shared by every connection and thread of the program,
-// so the program never waits on itself. Every open of an SQLite file takes
-// it through the default VFS (StationLockVfs); the roads that change a
-// subject file without SQLite take it as an object of this class.
+// keeps no POSIX lock across its mounts: a folder made atomically in one of
+// the folders of a hidden folder beside the file (kFolder), under the file's
+// name (a leading dot made a comma), holding its holder's note: a file under
+// a random name of its own, naming the holder's host, boot and process and
+// rewritten by a thread of ours while held (StationHold). One lock per file
+// per process, counted and shared by every connection and thread of the
+// program, so the program never waits on itself. Every open of an SQLite
+// file takes it through the default VFS (StationLockVfs); the roads that
+// change a subject file without SQLite take it as an object of this class.
 //
-// A lock of a dead process of this host is removed; one that has not
-// changed for longer than the stale time, as this process's own clock sees
-// it, is taken over: renamed aside, checked, made anew.
+// A note of an ended process of this machine is taken over at once; one
+// that has not changed for longer than the stale time, as this process's
+// own clock sees it, once that time is over: moved aside under its own
+// name, so a takeover never touches another note than the one it judged.
 class StationLock
 {
 public:
@@ -27,7 +32,9 @@ public:
     enum class Outcome {
         Held,      // this process holds the lock
         Busy,      // another process or station holds it
-        Unlocked,  // the folder takes no file (read-only, no room): nothing can be written there either
+        Unlocked,  // no file can be written there at all (a read-only disk): reads go on without a lock
+        Refused,   // the lock's place is not what it should be, or refuses a lock while the file can be
+                   // written: told by problemOf
         Failed,    // the folder cannot be reached
     };
 
@@ -38,22 +45,25 @@ public:
     StationLock &operator=(const StationLock &) = delete;
 
     Outcome outcome() const { return m_outcome; }
-    // Whether the file may be changed: held, or a folder where no lock can lie.
+    // Whether the file may be changed: held, or a folder where nothing can be written.
     bool allows() const { return m_outcome == Outcome::Held || m_outcome == Outcome::Unlocked; }
 
     // The counted lock, taken and given back by path (a file system path in
-    // its local encoding); release only after Held.
-    static Outcome acquire(const QByteArray &path);
+    // its local encoding); release only after Held. hold, when given, gets
+    // this process's hold while Held.
+    static Outcome acquire(const QByteArray &path, std::shared_ptr<StationHold> *hold = nullptr);
     static void release(const QByteArray &path);
+    // This process's hold on the file, when it holds one.
+    static std::shared_ptr<StationHold> holdOf(const QByteArray &path);
 
-    // Whether a file of the lock folders is a lock taken aside to be taken
-    // over by a process of this host that ended before it was done.
+    // Whether a file of the lock folders is a note taken aside to be taken
+    // over by a process of this machine that ended before it was done.
     static bool isLeftAside(const QString &name);
 
-    // Where the lock on the file at path lies when taken.
-    static QString lockFileOf(const QString &path);
+    // The folder that holds the lock on the file at path while it is taken.
+    static QString lockPlaceOf(const QString &path);
 
-    // Who holds the lock on the file at path, as its lock file tells; an
+    // Who holds the lock on the file at path, as its note tells; an
     // empty host when no other process holds one or it names none.
     struct Holder {
         QString host;
@@ -64,10 +74,18 @@ public:
     // Why the file is busy in the examiner's words: the station that holds
     // it and since when, when another station's lock is there.
     static QString busyReason(const QString &path);
+    // Why the lock on the file was refused or this process's hold on it
+    // lost, in the examiner's words naming the place; empty when neither
+    // happened since the lock was last held.
+    static QString problemOf(const QString &path);
+    // Told by a hold that found itself lost.
+    static void tellLost(const QByteArray &place);
 
     // How long another station's lock may stay unchanged before it is taken
-    // for left by a station that went: longer than a share may be away.
+    // for left by a station that went: longer than a share may be away. A
+    // holder writes only while its hold was proven within half of it.
     static void setStaleAfter(std::chrono::milliseconds after);
+    static std::chrono::milliseconds staleAfter();
 
 private:
     QByteArray m_path;

@@ -1,8 +1,12 @@
 #include "StationLockVfs.h"
 
+#include "StationHold.h"
 #include "StationLock.h"
 
 #include <QByteArray>
+
+#include <memory>
+#include <new>
 
 #include <sqlite3.h>
 
@@ -11,11 +15,13 @@ namespace {
 enum class Station { NotTaken, Held, NoneThere };
 
 // SQLite hands the layer memory of szOsFile bytes: this head, then the file
-// of the "unix" layer it wraps. The name stays valid until xClose.
+// of the "unix" layer it wraps. The name stays valid until xClose. A journal
+// shares its database's hold: it is written only under it.
 struct LockedFile {
     sqlite3_file base;
     const char *name;
     Station station;
+    std::shared_ptr<StationHold> hold;
 };
 
 constexpr int kHeadBytes = int((sizeof(LockedFile) + 7) & ~size_t(7));
@@ -33,19 +39,29 @@ const sqlite3_io_methods *methods(sqlite3_file *file) { return inner(file)->pMet
 
 int lockedClose(sqlite3_file *file)
 {
+    LockedFile *locked = head(file);
     const int result = methods(file)->xClose(inner(file));
-    if (head(file)->station == Station::Held)
-        StationLock::release(QByteArray(head(file)->name));
+    locked->hold.~shared_ptr();
+    if (locked->station == Station::Held)
+        StationLock::release(QByteArray(locked->name));
     return result;
 }
 
+// Whether this process's hold, where it has one, lets the file be written now.
+bool mayWrite(sqlite3_file *file, StationHold::Look look)
+{
+    const std::shared_ptr<StationHold> &hold = head(file)->hold;
+    return !hold || hold->mayWrite(look);
+}
+
 // The station lock first: a file another station holds gets no shared lock,
-// and SQLite's busy wait tries again.
+// and SQLite's busy wait tries again. A transaction that is to write starts
+// only where the hold is proven and its note still in place.
 int lockedLock(sqlite3_file *file, int level)
 {
     LockedFile *locked = head(file);
     if (level >= SQLITE_LOCK_SHARED && locked->station == Station::NotTaken) {
-        switch (StationLock::acquire(QByteArray(locked->name))) {
+        switch (StationLock::acquire(QByteArray(locked->name), &locked->hold)) {
         case StationLock::Outcome::Held:
             locked->station = Station::Held;
             break;
@@ -54,20 +70,35 @@ int lockedLock(sqlite3_file *file, int level)
             break;
         case StationLock::Outcome::Busy:
             return SQLITE_BUSY;
+        case StationLock::Outcome::Refused:
         case StationLock::Outcome::Failed:
             return SQLITE_IOERR_LOCK;
         }
     }
+    if (level >= SQLITE_LOCK_RESERVED && !mayWrite(file, StationHold::Look::AtPlace))
+        return SQLITE_IOERR_LOCK;
     return methods(file)->xLock(inner(file), level);
 }
 
 int lockedRead(sqlite3_file *f, void *to, int n, sqlite3_int64 at) { return methods(f)->xRead(inner(f), to, n, at); }
 int lockedWrite(sqlite3_file *f, const void *from, int n, sqlite3_int64 at)
 {
+    if (!mayWrite(f, StationHold::Look::ClockOnly))
+        return SQLITE_IOERR_WRITE;
     return methods(f)->xWrite(inner(f), from, n, at);
 }
-int lockedTruncate(sqlite3_file *f, sqlite3_int64 size) { return methods(f)->xTruncate(inner(f), size); }
-int lockedSync(sqlite3_file *f, int flags) { return methods(f)->xSync(inner(f), flags); }
+int lockedTruncate(sqlite3_file *f, sqlite3_int64 size)
+{
+    if (!mayWrite(f, StationHold::Look::ClockOnly))
+        return SQLITE_IOERR_TRUNCATE;
+    return methods(f)->xTruncate(inner(f), size);
+}
+int lockedSync(sqlite3_file *f, int flags)
+{
+    if (!mayWrite(f, StationHold::Look::ClockOnly))
+        return SQLITE_IOERR_FSYNC;
+    return methods(f)->xSync(inner(f), flags);
+}
 int lockedFileSize(sqlite3_file *f, sqlite3_int64 *size) { return methods(f)->xFileSize(inner(f), size); }
 int lockedUnlock(sqlite3_file *f, int level) { return methods(f)->xUnlock(inner(f), level); }
 int lockedCheckReserved(sqlite3_file *f, int *out) { return methods(f)->xCheckReservedLock(inner(f), out); }
@@ -126,20 +157,39 @@ const sqlite3_io_methods kLockedMethods = {
     lockedUnfetch,
 };
 
-// Journals and temporary files pass through as "unix" files: the main
-// database's lock already covers them.
+// A database's rollback journal is written under its database's hold;
+// temporary files pass through as "unix" files.
 int lockedOpen(sqlite3_vfs *, sqlite3_filename name, sqlite3_file *file, int flags, int *outFlags)
 {
-    if (!(flags & SQLITE_OPEN_MAIN_DB) || !name)
+    const bool database = flags & SQLITE_OPEN_MAIN_DB, journal = flags & SQLITE_OPEN_MAIN_JOURNAL;
+    if (!name || (!database && !journal))
         return unixVfs->xOpen(unixVfs, name, file, flags, outFlags);
     LockedFile *locked = head(file);
     locked->base.pMethods = nullptr;
     locked->name = name;
-    locked->station = Station::NotTaken;
+    locked->station = database ? Station::NotTaken : Station::NoneThere;
+    new (&locked->hold) std::shared_ptr<StationHold>(
+        journal ? StationLock::holdOf(QByteArray(sqlite3_filename_database(name))) : nullptr);
     const int result = unixVfs->xOpen(unixVfs, name, inner(file), flags, outFlags);
     if (inner(file)->pMethods)
         locked->base.pMethods = &kLockedMethods;
+    else
+        locked->hold.~shared_ptr();
     return result;
+}
+
+// Deleting a journal commits its transaction: only under a hold that lets
+// the database be written.
+int lockedDelete(sqlite3_vfs *, const char *name, int syncFolder)
+{
+    static const QByteArray kJournal = QByteArrayLiteral("-journal");
+    const QByteArray path(name);
+    if (path.endsWith(kJournal)) {
+        const std::shared_ptr<StationHold> hold = StationLock::holdOf(path.chopped(kJournal.size()));
+        if (hold && !hold->mayWrite(StationHold::Look::ClockOnly))
+            return SQLITE_IOERR_DELETE;
+    }
+    return unixVfs->xDelete(unixVfs, name, syncFolder);
 }
 
 sqlite3_vfs &stationVfs()
@@ -151,6 +201,7 @@ sqlite3_vfs &stationVfs()
         layer.zName = StationLockVfs::kName;
         layer.szOsFile = kHeadBytes + unixVfs->szOsFile;
         layer.xOpen = lockedOpen;
+        layer.xDelete = lockedDelete;
         return layer;
     }();
     return vfs;

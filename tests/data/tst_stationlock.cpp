@@ -15,12 +15,15 @@
 #include <csignal>
 #include <cstdio>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 enum class Holder { OtherHost, LiveHere, DeadHere, ReusedPidHere, Empty };
+enum class Stranger { Fifo, Link, FileForLockFolder, FileForSpreadFolder, StrayInPlace };
 enum class Operation { Load, Save, BlobRead, IntegrityCheck, FileLock, SearchRead };
 Q_DECLARE_METATYPE(Holder)
 Q_DECLARE_METATYPE(Operation)
+Q_DECLARE_METATYPE(Stranger)
 
 namespace {
 
@@ -36,14 +39,23 @@ QByteArray putLock(const QString &file, Holder holder)
     note.start = StationLockNote::startOf(note.pid) + (holder == Holder::ReusedPidHere ? 1 : 0);
     note.taken = QDateTime(QDate::currentDate(), QTime(0, 3)).toUTC();
     const QByteArray bytes = holder == Holder::Empty ? QByteArray() : note.toBytes();
-    QDir().mkpath(QFileInfo(StationLock::lockFileOf(file)).absolutePath());  // if not, the write fails
-    StoreFixtures::writeFile(StationLock::lockFileOf(file), bytes);
+    QDir().mkpath(StationLock::lockPlaceOf(file));  // if not, the write fails
+    StoreFixtures::writeFile(StationLock::lockPlaceOf(file) + "/0123456789abcdef0123456789abcdef", bytes);
     return bytes;
+}
+
+// The one note in the file's lock place; empty when there is none.
+QByteArray noteOf(const QString &file)
+{
+    const QDir place(StationLock::lockPlaceOf(file));
+    const QStringList notes = place.entryList(QDir::Files | QDir::Hidden);
+    return notes.size() == 1 ? StoreFixtures::fileBytes(place.filePath(notes.first())) : QByteArray();
 }
 
 QStringList locksBeside(const QString &file)
 {
-    return QDir(QFileInfo(StationLock::lockFileOf(file)).absolutePath()).entryList(QDir::Files | QDir::Hidden);
+    return QDir(QFileInfo(StationLock::lockPlaceOf(file)).absolutePath())
+        .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
 }
 
 bool run(Operation operation, const QString &path)
@@ -102,7 +114,7 @@ private slots:
     {
         m_path = m_folder.filePath(QStringLiteral("Иванов.qmz"));
         QFile::remove(m_path);
-        QFile::remove(StationLock::lockFileOf(m_path));
+        QDir(StationLock::lockPlaceOf(m_path)).removeRecursively();
         Inspection subject(m_path);
         Inspection::_Test test = StoreFixtures::recordedTest(QStringLiteral("Тест 1"), 40);
         QCOMPARE(subject.saveTestStruct(&test, false), StoreResult::Ok);
@@ -121,9 +133,9 @@ private slots:
         QTest::newRow("another process of this host") << Holder::LiveHere << 60000 << other;
         QTest::newRow("a dead process of this host") << Holder::DeadHere << 60000 << QString();
         QTest::newRow("its process id taken by another") << Holder::ReusedPidHere << 60000 << QString();
-        QTest::newRow("another station gone quiet") << Holder::OtherHost << 200 << QString();
+        QTest::newRow("another station gone quiet") << Holder::OtherHost << 1000 << QString();
         QTest::newRow("an empty lock, fresh") << Holder::Empty << 60000 << other;
-        QTest::newRow("an empty lock, stale") << Holder::Empty << 200 << QString();
+        QTest::newRow("an empty lock, stale") << Holder::Empty << 1000 << QString();
     }
     void anotherHoldersLock()
     {
@@ -142,7 +154,7 @@ private slots:
         }
         QCOMPARE(result, StoreResult::Busy);
         QCOMPARE(SaveRefusal::reason(result, m_path), told);
-        QCOMPARE(StoreFixtures::fileBytes(StationLock::lockFileOf(m_path)), lock);
+        QCOMPARE(noteOf(m_path), lock);
     }
 
     // A program of its own under a host name of its own (a UTS namespace, as root).
@@ -182,7 +194,7 @@ private slots:
         QFETCH(Operation, operation);
         putLock(m_path, Holder::OtherHost);
         QVERIFY(!run(operation, m_path));
-        QVERIFY(QFile::remove(StationLock::lockFileOf(m_path)));
+        QVERIFY(QDir(StationLock::lockPlaceOf(m_path)).removeRecursively());
         QVERIFY(run(operation, m_path));
         QCOMPARE(locksBeside(m_path), QStringList());
         // A lock held here (as a rename holds it) is shared by every connection
@@ -216,7 +228,7 @@ private slots:
                 for (int i = 0; i < 200; ++i) {
                     const QString file = m_folder.filePath(QStringLiteral("s%1.qmz").arg((t + i) % 5));
                     const StationLock held(file);
-                    if (held.outcome() != StationLock::Outcome::Held || !QFile::exists(StationLock::lockFileOf(file)))
+                    if (held.outcome() != StationLock::Outcome::Held || noteOf(file).isEmpty())
                         ++refused;
                 }
             });
@@ -234,13 +246,74 @@ private slots:
         const QString temporary = m_folder.filePath(QStringLiteral(".Иванов.qmz~vorkel.AbCdEf"));
         const StationLock held(temporary);  // held, or it leaves no lock there
         QCOMPARE(locksBeside(temporary), QStringList{QStringLiteral(",Иванов.qmz~vorkel.AbCdEf")});
-        const QByteArray taken = StoreFixtures::fileBytes(StationLock::lockFileOf(temporary));
+        const QByteArray taken = noteOf(temporary);
         QVERIFY(StationLockNote::fromBytes(taken).isThisProcess());
-        QTRY_VERIFY_WITH_TIMEOUT(StoreFixtures::fileBytes(StationLock::lockFileOf(temporary)) != taken, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(noteOf(temporary) != taken, 30000);
         // Every station looks in the same one of the lock folders, whatever its processor.
         const QString locks = QFileInfo(m_folder.path()).canonicalFilePath() + "/" + StationLock::kFolder;
-        QCOMPARE(StationLock::lockFileOf(temporary), locks + "/12/,Иванов.qmz~vorkel.AbCdEf");
-        QCOMPARE(StationLock::lockFileOf(m_path), locks + "/14/Иванов.qmz");
+        QCOMPARE(StationLock::lockPlaceOf(temporary), locks + "/12/,Иванов.qmz~vorkel.AbCdEf");
+        QCOMPARE(StationLock::lockPlaceOf(m_path), locks + "/14/Иванов.qmz");
+    }
+
+    // Nothing at a lock's place is opened, followed or waited on: the file is
+    // refused at once, and the place is named.
+    void aStrangerAtTheLockPlaceIsNamed_data()
+    {
+        QTest::addColumn<Stranger>("stranger");
+        QTest::newRow("a FIFO for the lock") << Stranger::Fifo;
+        QTest::newRow("a link for the lock") << Stranger::Link;
+        QTest::newRow("a file for the lock folder") << Stranger::FileForLockFolder;
+        QTest::newRow("a file for its sub-folder") << Stranger::FileForSpreadFolder;
+        QTest::newRow("a stray file in the lock") << Stranger::StrayInPlace;
+    }
+    void aStrangerAtTheLockPlaceIsNamed()
+    {
+        QFETCH(Stranger, stranger);
+        const QString place = StationLock::lockPlaceOf(m_path);
+        const QString spread = QFileInfo(place).path(), locks = QFileInfo(spread).path();
+        QDir(locks).removeRecursively();
+        const QString named = stranger == Stranger::FileForLockFolder     ? locks
+                              : stranger == Stranger::FileForSpreadFolder ? spread
+                                                                          : place;
+        QVERIFY(QDir().mkpath(stranger == Stranger::StrayInPlace        ? place
+                              : stranger == Stranger::FileForLockFolder ? m_folder.path()
+                                                                        : QFileInfo(named).path()));
+        if (stranger == Stranger::Fifo)
+            QCOMPARE(::mkfifo(QFile::encodeName(place).constData(), 0644), 0);
+        else if (stranger == Stranger::Link)
+            QVERIFY(QFile::link(m_folder.path(), place));
+        else if (stranger == Stranger::StrayInPlace)
+            StoreFixtures::writeFile(QDir(place).filePath("notes.txt"), "mine");
+        else
+            StoreFixtures::writeFile(named, "not a folder");
+        const QByteArray before = StoreFixtures::fileBytes(m_path);
+        Inspection subject;
+        const StoreResult result = subject.load(m_path);
+        QVERIFY(result != StoreResult::Ok && result != StoreResult::Busy);
+        const QString told = SaveRefusal::reason(result, m_path);
+        QVERIFY2(told.contains(QDir::toNativeSeparators(named)), qPrintable(told));
+        QCOMPARE(StoreFixtures::fileBytes(m_path), before);
+        QVERIFY(QFile::remove(named) || QDir(named).removeRecursively());
+        QCOMPARE(subject.load(m_path), StoreResult::Ok);
+    }
+
+    // Its note taken away (by a station that judged it stale), a holder that
+    // goes on writes nothing more, and says why.
+    void aHoldTakenAwayWritesNothing()
+    {
+        const StationLock held(m_path);
+        QCOMPARE(held.outcome(), StationLock::Outcome::Held);
+        const QDir place(StationLock::lockPlaceOf(m_path));
+        const QString note = place.filePath(place.entryList(QDir::Files).value(0));
+        QVERIFY(QFile::rename(note, m_folder.filePath("taken")));
+        Inspection subject;
+        QCOMPARE(subject.load(m_path), StoreResult::Ok);
+        const QByteArray before = StoreFixtures::fileBytes(m_path);
+        subject.tests[0].name = QStringLiteral("Тест 2");
+        const StoreResult refused = subject.saveTestStruct(&subject.tests[0]);
+        QVERIFY(refused != StoreResult::Ok);
+        QVERIFY(SaveRefusal::reason(refused, m_path).startsWith(QStringLiteral("блокировка файла потеряна")));
+        QCOMPARE(StoreFixtures::fileBytes(m_path), before);
     }
 
     void aKilledHolderLeavesTheFileWhole_data()

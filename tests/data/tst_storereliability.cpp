@@ -125,7 +125,7 @@ void TestStoreReliability::killedWhileSavingLeavesReadableRecords()
 {
     // A kill between the lock's making and its writing leaves it empty, and
     // an empty lock names no process: it goes only once it is stale.
-    StationLock::setStaleAfter(std::chrono::milliseconds(100));
+    StationLock::setStaleAfter(std::chrono::milliseconds(1000));
     QTemporaryDir dir;
     const QString path = dir.filePath("subject.qmz");
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();

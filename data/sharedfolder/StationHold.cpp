@@ -1,0 +1,117 @@
+#include "StationHold.h"
+
+#include "StationLock.h"
+
+#include <QLoggingCategory>
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+Q_DECLARE_LOGGING_CATEGORY(lcStationLock)
+
+namespace {
+
+bool writeWhole(int descriptor, const QByteArray &bytes)
+{
+    return ::pwrite(descriptor, bytes.constData(), size_t(bytes.size()), 0) == bytes.size()
+           && ::ftruncate(descriptor, bytes.size()) == 0;
+}
+
+}  // namespace
+
+StationHold::StationHold(QByteArray place, QByteArray notePath, int descriptor, StationLockNote note,
+                         std::chrono::nanoseconds provenAt)
+    : m_place(std::move(place))
+    , m_notePath(std::move(notePath))
+    , m_descriptor(descriptor)
+    , m_note(std::move(note))
+    , m_provenAt(provenAt.count())
+{
+}
+
+StationHold::~StationHold()
+{
+    if (!m_removed)
+        ::close(m_descriptor);
+}
+
+std::chrono::nanoseconds StationHold::now()
+{
+    timespec time {};
+    ::clock_gettime(CLOCK_BOOTTIME, &time);
+    return std::chrono::seconds(time.tv_sec) + std::chrono::nanoseconds(time.tv_nsec);
+}
+
+bool StationHold::isFresh(std::chrono::nanoseconds at) const
+{
+    return at - std::chrono::nanoseconds(m_provenAt.load()) < StationLock::staleAfter() / 2;
+}
+
+void StationHold::lose(const char *why)
+{
+    if (!m_lost.exchange(true)) {
+        qCWarning(lcStationLock) << "the hold on a lock was lost," << why << m_place;
+        StationLock::tellLost(m_place);
+    }
+}
+
+bool StationHold::noteIsThere() const
+{
+    struct stat there {};
+    return ::lstat(m_notePath.constData(), &there) == 0 && S_ISREG(there.st_mode);
+}
+
+bool StationHold::mayWrite(Look look)
+{
+    if (m_lost)
+        return false;
+    if (!isFresh(now())) {
+        lose("its proof is older than half the stale time");
+        return false;
+    }
+    if (look == Look::AtPlace && !noteIsThere()) {
+        lose("its note is no longer at its place");
+        return false;
+    }
+    return true;
+}
+
+void StationHold::refresh()
+{
+    const std::lock_guard<std::mutex> guard(m_writing);
+    const std::chrono::nanoseconds started = now();
+    if (m_lost || m_removed)
+        return;
+    if (!isFresh(started)) {
+        lose("it was not refreshed within half the stale time");
+        return;
+    }
+    ++m_note.refreshes;
+    if (!writeWhole(m_descriptor, m_note.toBytes())) {
+        qCWarning(lcStationLock) << "a held lock could not be refreshed:" << strerror(errno) << m_place;
+        return;
+    }
+    if (noteIsThere())
+        m_provenAt = started.count();
+    else
+        lose("its note is no longer at its place");
+}
+
+void StationHold::remove()
+{
+    const std::lock_guard<std::mutex> guard(m_writing);
+    m_removed = true;
+    // Closed first: a network client keeps a file deleted while open under
+    // a hidden name, and the place would not go.
+    ::close(m_descriptor);
+    if (::unlink(m_notePath.constData()) != 0) {
+        qCInfo(lcStationLock) << "a lock held here was taken over meanwhile:" << m_place;
+        return;
+    }
+    // Fails while another station's note is in it: then it is theirs.
+    ::rmdir(m_place.constData());
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "StationLockNote.h"
+
+#include <QByteArray>
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+
+// This process's hold on one station lock: its note, a file of a name of its
+// own (a random token) in the lock's place, and when the note was last proven
+// there. The proof is what fences the holder: it is renewed only while it is
+// fresh, so a holder that stood still (stopped, suspended, cut off from the
+// share) past half the stale time writes nothing more, also when it goes on,
+// and another station may take the lock over once the stale time has passed.
+class StationHold
+{
+public:
+    StationHold(QByteArray place, QByteArray notePath, int descriptor, StationLockNote note,
+                std::chrono::nanoseconds provenAt);
+    ~StationHold();
+    StationHold(const StationHold &) = delete;
+    StationHold &operator=(const StationHold &) = delete;
+
+    // The boot-time clock, which also runs while the machine sleeps: a
+    // station woken from a suspend finds its proof as old as it is.
+    static std::chrono::nanoseconds now();
+
+    enum class Look { ClockOnly, AtPlace };
+    // Whether the file may be written now: the proof younger than half the
+    // stale time and, looking at the place, the note still there. A hold
+    // found lost stays lost.
+    bool mayWrite(Look look);
+    bool isLost() const { return m_lost; }
+
+    // Rewrites the note through its own descriptor and looks for it at its
+    // place; the proof counts from before the write. A proof gone stale is
+    // never renewed: the hold is lost.
+    void refresh();
+
+    // Removes the note, and the place with it when nothing else is in it; a
+    // note taken over meanwhile is another's business.
+    void remove();
+
+    const QByteArray &place() const { return m_place; }
+
+private:
+    bool isFresh(std::chrono::nanoseconds at) const;
+    void lose(const char *why);
+    bool noteIsThere() const;
+
+    const QByteArray m_place;
+    const QByteArray m_notePath;
+    const int m_descriptor;
+    std::mutex m_writing;
+    StationLockNote m_note;
+    std::atomic<long long> m_provenAt;
+    std::atomic<bool> m_lost{false};
+    // Given back: a refresh still under way finds nothing to do.
+    bool m_removed = false;
+};
