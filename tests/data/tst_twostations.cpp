@@ -62,9 +62,6 @@ const QString kRecorded = QStringLiteral("recorded");
 // What a station whose hold ran out while it stood still is told of its save.
 const QString kLockLost = QStringLiteral("блокировка файла потеряна");
 
-// Where the station lock on the file lies.
-QString lockPlaceOf(const QString &file) { return StationLock::lockFileOf(file); }
-
 Inspection::_Test *named(Inspection &inspection, const QString &name)
 {
     const auto found = std::find_if(inspection.tests.begin(), inspection.tests.end(),
@@ -256,6 +253,8 @@ QString outcomeWord(StationLock::Outcome outcome)
         return QStringLiteral("busy");
     case StationLock::Outcome::Unlocked:
         return QStringLiteral("unlocked");
+    case StationLock::Outcome::Refused:
+        return QStringLiteral("refused");
     case StationLock::Outcome::Failed:
         return QStringLiteral("failed");
     }
@@ -351,6 +350,8 @@ QByteArray nextLine(QProcess &station, QByteArray &told)
     told += line;
     return line.trimmed();
 }
+
+QByteArray lastLine(const QByteArray &told) { return told.trimmed().split('\n').last(); }
 
 // Reads the station's lines, kept in told, until count of them start so;
 // false when it ended first, or told a few hundred lines first.
@@ -582,7 +583,7 @@ private slots:
         const QString file = QDir(m_share->folder()).filePath(QStringLiteral("Петров %1.qmz").arg(++m_subjects));
         makeSubject(file);
         const bool readOnly = fault == Fault::LockFolderReadOnly;
-        const QString spread = QFileInfo(lockPlaceOf(file)).path();
+        const QString spread = QFileInfo(StationLock::lockPlaceOf(file)).path();
         const auto writable = qScopeGuard([&] {
             if (readOnly)
                 ::umount2(QFile::encodeName(spread).constData(), MNT_DETACH);
@@ -599,15 +600,15 @@ private slots:
         QByteArray toldA, toldB;
         const QByteArray stalled = stalls(fault) ? stallA(a, b, fault, toldA, toldB) : QByteArray();
         QVERIFY(a.waitForFinished(kStationMs) && b.waitForFinished(kStationMs));
+        toldA += a.readAllStandardOutput();
+        toldB += b.readAllStandardOutput();
         QCOMPARE(a.exitStatus() == QProcess::CrashExit, fault == Fault::KilledMidCommit);
-        QVERIFY(fault == Fault::KilledMidCommit || a.exitCode() == 0);
-        QCOMPARE(b.exitCode(), 0);
+        QVERIFY2(fault == Fault::KilledMidCommit || a.exitCode() == 0, lastLine(toldA).constData());
+        QVERIFY2(b.exitCode() == 0, lastLine(toldB).constData());
         QCOMPARE(integrityOf(file), QStringLiteral("ok"));
         Stored stored;
         QCOMPARE(stored.inspection.loadSubject(file, stored.person), StoreResult::Ok);
         QCOMPARE(stored.inspection.loadMarks(), StoreResult::Ok);
-        toldA += a.readAllStandardOutput();
-        toldB += b.readAllStandardOutput();
         const auto lockFolderOn = [&](const QString &mount) { return readOnly ? onMount(mount, spread) : QString(); };
         QStringList problems = stored.problemsOf("A", toldA, lockFolderOn(m_mountA));
         problems += stored.problemsOf("B", toldB, lockFolderOn(m_mountB));
@@ -616,7 +617,7 @@ private slots:
         QVERIFY2(problems.isEmpty(), qPrintable(QStringLiteral("%1 problems, the first: %2")
                                                     .arg(problems.size()).arg(problems.mid(0, 10).join("; "))));
         // The survivor goes on once the dead station's hold is over.
-        QVERIFY(fault != Fault::KilledMidCommit || toldB.trimmed().split('\n').last().startsWith("saved"));
+        QVERIFY(fault != Fault::KilledMidCommit || lastLine(toldB).startsWith("saved"));
     }
 
     void startLeavesAnotherStationsWrite_data()
@@ -671,7 +672,7 @@ private slots:
         startStation(c, "st-c", {"try", QDir(m_mountA).filePath(name)});
         QVERIFY(c.waitForFinished(kStationMs));
         QCOMPARE(c.readAllStandardOutput().trimmed(), QByteArray("busy"));
-        const QDir place(lockPlaceOf(QDir(m_share->folder()).filePath(name)));
+        const QDir place(StationLock::lockPlaceOf(QDir(m_share->folder()).filePath(name)));
         const QStringList notes = place.entryList(QDir::Files | QDir::Hidden);
         QVERIFY2(std::any_of(notes.begin(), notes.end(),
                              [&place](const QString &note) { return fileBytes(place.filePath(note)).contains("st-b"); }),
@@ -700,7 +701,7 @@ private slots:
             QDir(m_share->folder()).filePath(QStringLiteral("место %1/Петров.qmz").arg(++m_subjects));
         QVERIFY(QDir().mkpath(QFileInfo(file).path()));
         makeSubject(file);
-        const QString wrong = misplace(misplaced, lockPlaceOf(file));
+        const QString wrong = misplace(misplaced, StationLock::lockPlaceOf(file));
         QVERIFY(QFileInfo::exists(wrong) && !QTest::currentTestFailed());
         const QByteArray before = fileBytes(file);
         QProcess a;
