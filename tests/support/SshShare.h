@@ -102,17 +102,36 @@ public:
         const passwd *user = getpwuid(geteuid());
         const QString remote =
             QStringLiteral("%1@127.0.0.1:%2").arg(user ? QString::fromLocal8Bit(user->pw_name) : "root", folder());
+        // The mount point as the host key's alias, which no check reads here,
+        // tells the mount's ssh from the others' (transportOf).
         const QString options = QStringLiteral("port=%1,IdentityFile=%2,StrictHostKeyChecking=no,"
                                                "UserKnownHostsFile=/dev/null,BatchMode=yes,LogLevel=ERROR,direct_io,"
-                                               "dir_cache=no,entry_timeout=0,attr_timeout=0,negative_timeout=0")
+                                               "dir_cache=no,entry_timeout=0,attr_timeout=0,negative_timeout=0,"
+                                               "HostKeyAlias=%3")
                                     .arg(m_port)
-                                    .arg(path("user"));
+                                    .arg(path("user"), point);
         if (run("sshfs", {"-F", "/dev/null", remote, point, "-o", options}) != 0) {
             fail("sshfs could not mount the share: " + m_output);
             return QString();
         }
         m_mounts.prepend(point);
         return point;
+    }
+
+    // The ssh process that carries a mount's traffic, or 0: stopped, the
+    // mount stands as a share whose network went still.
+    static qint64 transportOf(const QString &point)
+    {
+        const QByteArray alias = "-oHostKeyAlias=" + QFile::encodeName(point);
+        for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+            QFile command(QStringLiteral("/proc/%1/cmdline").arg(entry));
+            if (entry.toLongLong() > 0 && command.open(QIODevice::ReadOnly)) {
+                const QList<QByteArray> words = command.readAll().split('\0');
+                if (words.value(0).endsWith("ssh") && words.contains(alias))
+                    return entry.toLongLong();
+            }
+        }
+        return 0;
     }
 
 private:
