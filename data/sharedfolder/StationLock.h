@@ -34,7 +34,7 @@ public:
         Busy,      // another process or station holds it
         Unlocked,  // no file can be written there at all (a read-only disk): reads go on without a lock
         Refused,   // the lock's place is not what it should be, or refuses a lock while the file can be
-                   // written: told by problemOf
+                   // written: the file is read but never changed, and problemOf tells why
         Failed,    // the folder cannot be reached
     };
 

@@ -12,7 +12,9 @@
 
 namespace {
 
-enum class Station { NotTaken, Held, NoneThere };
+// Refused: the lock's place refused a lock; the file is read without one,
+// since no station can write it there, but never written.
+enum class Station { NotTaken, Held, NoneThere, Refused };
 
 // SQLite hands the layer memory of szOsFile bytes: this head, then the file
 // of the "unix" layer it wraps. The name stays valid until xClose. A journal
@@ -71,11 +73,14 @@ int lockedLock(sqlite3_file *file, int level)
         case StationLock::Outcome::Busy:
             return SQLITE_BUSY;
         case StationLock::Outcome::Refused:
+            locked->station = Station::Refused;
+            break;
         case StationLock::Outcome::Failed:
             return SQLITE_IOERR_LOCK;
         }
     }
-    if (level >= SQLITE_LOCK_RESERVED && !mayWrite(file, StationHold::Look::AtPlace))
+    if (level >= SQLITE_LOCK_RESERVED
+        && (locked->station == Station::Refused || !mayWrite(file, StationHold::Look::AtPlace)))
         return SQLITE_IOERR_LOCK;
     return methods(file)->xLock(inner(file), level);
 }

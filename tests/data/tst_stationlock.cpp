@@ -270,7 +270,7 @@ private slots:
     }
 
     // Nothing at a lock's place is opened, followed or waited on: the file is
-    // refused at once, and the place is named.
+    // read, but a save is refused at once and the place named.
     void aStrangerAtTheLockPlaceIsNamed_data()
     {
         QTest::addColumn<Stranger>("stranger");
@@ -302,7 +302,8 @@ private slots:
             StoreFixtures::writeFile(named, "not a folder");
         const QByteArray before = StoreFixtures::fileBytes(m_path);
         Inspection subject;
-        const StoreResult result = subject.load(m_path);
+        QCOMPARE(subject.load(m_path), StoreResult::Ok);  // no station writes it there meanwhile
+        const StoreResult result = subject.saveTestStruct(&subject.tests[0]);
         QVERIFY(result != StoreResult::Ok && result != StoreResult::Busy);
         const QString told = SaveRefusal::reason(result, m_path);
         QVERIFY2(told.contains(QDir::toNativeSeparators(named)), qPrintable(told));
