@@ -7,11 +7,15 @@
 #include <QStandardPaths>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <arpa/inet.h>
+#include <cerrno>
+#include <csignal>
 #include <netinet/in.h>
 #include <pwd.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 // A network share of the test's own: an sshd on 127.0.0.1 serving a folder
@@ -113,6 +117,44 @@ public:
         }
         m_mounts.prepend(point);
         return point;
+    }
+
+    // Kills the sshfs process serving the mount at point, as a crash would:
+    // the mount answers ENOTCONN from then on until it is unmounted.
+    bool killMount(const QString &point)
+    {
+        const QByteArray wanted = QFile::encodeName(point);
+        for (const QString &pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+            QFile command(QStringLiteral("/proc/%1/cmdline").arg(pid));
+            if (!command.open(QIODevice::ReadOnly))
+                continue;
+            const QList<QByteArray> arguments = command.readAll().split('\0');
+            if (!arguments.first().endsWith("sshfs") || !arguments.contains(wanted))
+                continue;
+            if (::kill(pid.toInt(), SIGKILL) != 0)
+                return fail("could not kill sshfs " + pid);
+            // Gone once the kernel has closed its end of /dev/fuse.
+            QElapsedTimer waited;
+            waited.start();
+            struct stat status;
+            while (::stat(wanted.constData(), &status) == 0 || errno != ENOTCONN) {
+                if (waited.elapsed() > 20000)
+                    return fail("the mount still answers after its sshfs was killed");
+                QThread::msleep(10);
+            }
+            return true;
+        }
+        return fail("no sshfs serves " + point);
+    }
+
+    // Detaches the mount at point, dead or alive, as "fusermount -uz" does;
+    // mount() mounts the share there again under the same name.
+    bool unmount(const QString &point)
+    {
+        if (run("fusermount", {"-uz", point}) != 0)
+            return fail("fusermount could not unmount: " + m_output);
+        m_mounts.removeAll(point);
+        return true;
     }
 
 private:
