@@ -1,5 +1,6 @@
 #include "SaveRefusal.h"
 
+#include "FolderReach.h"
 #include "sharedfolder/StationLock.h"
 
 #include <QCoreApplication>
@@ -9,26 +10,9 @@
 #include <QMessageBox>
 #include <QPushButton>
 
-#include <cerrno>
-#include <sys/stat.h>
-
 namespace {
 
 QString tr(const char *text) { return QCoreApplication::translate("SaveRefusal", text); }
-
-// What stat(2) says of the path: 0, or why it could not look. QFileInfo
-// tells only that the file is not there, whatever the cause.
-int statError(const QString &path)
-{
-    struct stat status;
-    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? 0 : errno;
-}
-
-// A network folder whose server is away, or a disk that fails to answer.
-bool isOutOfReach(int error)
-{
-    return error == ENOTCONN || error == EIO || error == ETIMEDOUT || error == EHOSTDOWN;
-}
 
 bool hasOwnCause(const StoreResult &result)
 {
@@ -39,7 +23,7 @@ bool hasOwnCause(const StoreResult &result)
 // refusal has a cause of its own.
 QString whyAbsent(const StoreResult &result, const QString &path)
 {
-    return hasOwnCause(result) ? QString() : SaveRefusal::absence(statError(path));
+    return hasOwnCause(result) ? QString() : SaveRefusal::absence(FolderReach::statError(path));
 }
 
 // Why the lock refused the file or its hold was lost; empty when neither.
@@ -53,7 +37,7 @@ QString lockProblem(const StoreResult &result, const QString &path)
 bool mayRetry(const StoreResult &result, const QString &path)
 {
     return result == StoreResult::Busy || !lockProblem(result, path).isEmpty()
-           || (!hasOwnCause(result) && isOutOfReach(statError(path)));
+           || (!hasOwnCause(result) && FolderReach::isOutOfReach(FolderReach::statError(path)));
 }
 
 int ask(QWidget *parent, const QString &text, QMessageBox::StandardButton first, const QString &firstLabel,
@@ -92,12 +76,17 @@ QString SaveRefusal::reason(const StoreResult &result, const QString &path)
     return tr("файл недоступен для записи или диск заполнен");
 }
 
+QString SaveRefusal::outOfReach()
+{
+    return tr("недоступен: нет связи с диском или сетевой папкой, где он лежит");
+}
+
 QString SaveRefusal::absence(int error)
 {
     if (error == 0)
         return QString();
-    if (isOutOfReach(error))
-        return tr("недоступен: нет связи с диском или сетевой папкой, где он лежит");
+    if (FolderReach::isOutOfReach(error))
+        return outOfReach();
     return tr("не найден: он переименован, перемещён или удалён");
 }
 

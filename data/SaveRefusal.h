@@ -19,6 +19,8 @@ public:
     // What is said of a file stat(2) could not look at, by its errno: gone,
     // or on a disk or network folder that does not answer; empty for 0.
     static QString absence(int error);
+    // What is said of a file whose disk or network folder does not answer.
+    static QString outOfReach();
     // The whole message for a refused edit of the subject at path; edit,
     // when given, names what was not saved (the test whose marks moved).
     static QString text(const StoreResult &result, const QString &path, bool canClose,

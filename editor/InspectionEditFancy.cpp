@@ -305,20 +305,6 @@ Inspection::_Test *InspectionEditFancy::testOf(const QModelIndex &index)
     return m_inspection.test(testItem.data(Qt::UserRole + 1).toInt());
 }
 
-void InspectionEditFancy::closeTakenSubject(const QString &taken)
-{
-    const QString open = m_inspection.path;
-    if (open.isEmpty() || (open != taken && !open.startsWith(taken + QLatin1Char('/'))))
-        return;
-    closeSubject();
-    if (isOpen())
-        return;
-    QMessageBox::warning(this, tr("Воркел"),
-                         tr("Файл обследуемого переименован, перемещён или удалён другой программой:\n%1\n"
-                            "Обследуемый закрыт; выберите его снова в списке обследуемых.")
-                             .arg(open));
-}
-
 // --- slots with small bodies ---
 
 // A test dropped into the tree grew the test list.

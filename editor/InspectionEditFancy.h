@@ -162,7 +162,8 @@ private:
     bool isOpen() const { return !m_inspection.path.isEmpty(); }
     void closeSubject();
     // The open subject's file (or a folder holding it), taken away by another
-    // program while chosen: the subject is closed and the examiner told.
+    // program while chosen: the subject is closed and the examiner told. Out
+    // of reach with its share, it stays open and the examiner is told that.
     void closeTakenSubject(const QString &taken);
     // A save or delete refused and settled with the examiner (SaveRefusal):
     // a dropped edit leaves the subject as its file holds it, and the

@@ -43,6 +43,32 @@ void InspectionEditFancy::onChangedPersone2(QString fileOld, QString fileNew, QO
         openSubject(fileOld, fileNew);
 }
 
+void InspectionEditFancy::closeTakenSubject(const QString &taken)
+{
+    const QString open = m_inspection.path;
+    if (open.isEmpty() || (open != taken && !open.startsWith(taken + QLatin1Char('/'))))
+        return;
+    // Its share came back before this was told: nothing was taken.
+    if (QFileInfo(open).isFile())
+        return;
+    if (m_subjects->isDataRootLost()) {
+        QMessageBox::warning(this, tr("Воркел"),
+                             tr("Файл обследуемого %1 %2.\nПапка обследуемых: %3\n"
+                                "Обследуемый не закрыт; он снова появится в списке обследуемых, "
+                                "когда связь восстановится.")
+                                 .arg(QDir::toNativeSeparators(open), SaveRefusal::outOfReach(),
+                                      QDir::toNativeSeparators(m_subjects->dataRoot())));
+        return;
+    }
+    closeSubject();
+    if (isOpen())
+        return;
+    QMessageBox::warning(this, tr("Воркел"),
+                         tr("Файл обследуемого переименован, перемещён или удалён другой программой:\n%1\n"
+                            "Обследуемый закрыт; выберите его снова в списке обследуемых.")
+                             .arg(open));
+}
+
 void InspectionEditFancy::holdSubject(bool held)
 {
     m_subjectHeld = held;

@@ -4,16 +4,21 @@
 #include "_PersoneDock_Proxy.h"
 #include "_PersoneDock_QStyle.h"
 #include "_PersoneDock_TreeView.h"
+#include "data/Diagnostics.h"
 #include "data/GenericSettings.h"
 #include "resources/VugResources.h"
 
 #include <QAction>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QItemSelectionModel>
 #include <QMainWindow>
 #include <QShortcut>
 #include <QTimer>
 #include <QToolBar>
+
+#include <memory>
+#include <utility>
 
 PersoneDockWindow::PersoneDockWindow(QWidget *parent)
     : QDockWidget(tr("Обследуемые"), parent), m_tree(new _PersoneDock_TreeView)
@@ -77,6 +82,22 @@ void PersoneDockWindow::initModel()
     GenericSettings settings;
     settings.load();
     m_rootPath = QFileInfo(settings.sRootFolder).absoluteFilePath();
+    m_tree->setItemDelegate(new _FolderStyledItemDelegate(m_tree, this));
+    m_look.setInterval(2000);
+    connect(&m_look, &QTimer::timeout, this, &PersoneDockWindow::onLook);
+    m_reach = FolderReach(m_rootPath);
+    buildModel(m_rootPath);
+    m_tree->setFocus();
+    m_tree->show();
+    emit notificationChangedPerosneSignal(m_rootPath, m_rootPath, this);
+    updateActions(m_proxy->mapFromSource(m_rootIndex));
+}
+
+void PersoneDockWindow::buildModel(const QString &current)
+{
+    const std::unique_ptr<QFileSystemModel> oldFiles(m_files);
+    const std::unique_ptr<_Proxy> oldProxy(m_proxy);
+    const std::unique_ptr<QItemSelectionModel> oldSelection(m_tree->selectionModel());
     const QString top = QFileInfo(m_rootPath).absolutePath();
 
     m_files = new QFileSystemModel(this);
@@ -110,26 +131,22 @@ void PersoneDockWindow::initModel()
     m_tree->setColumnWidth(0, m_tree->width() / 3);
     for (int column = 1; column < 4; ++column)
         m_tree->setColumnHidden(column, true);
-    m_tree->setItemDelegate(new _FolderStyledItemDelegate(m_tree, this));
 
     m_files->setRootPath(top);
     m_rootIndex = m_files->index(m_rootPath);
     m_tree->setRootIndex(m_proxy->mapFromSource(m_files->index(top)));
-    const QModelIndex rootIndex = m_proxy->mapFromSource(m_rootIndex);
-    m_tree->setCurrentIndex(rootIndex);
-    m_tree->setFocus();
-    m_tree->expand(rootIndex);
-    m_tree->show();
+    // Before the choice is followed: nothing is announced.
+    m_tree->setCurrentIndex(indexOfPath(current));
+    m_tree->expand(m_proxy->mapFromSource(m_rootIndex));
 
     connect(m_tree->selectionModel(), &QItemSelectionModel::currentChanged, this,
             &PersoneDockWindow::onSelectedItem);
     connect(m_files, &QFileSystemModel::fileRenamed, this, &PersoneDockWindow::onFileRenamed);
-    emit notificationChangedPerosneSignal(m_rootPath, m_rootPath, this);
-    updateActions(rootIndex);
 }
 
 void PersoneDockWindow::clearSelection()
 {
+    m_awaited.clear();
     if (!m_tree->selectionModel())
         return;
     const QSignalBlocker quiet(m_tree->selectionModel());
@@ -140,6 +157,7 @@ void PersoneDockWindow::clearSelection()
 
 void PersoneDockWindow::chooseQuietly(const QString &path)
 {
+    m_awaited.clear();
     const QModelIndex index = indexOfPath(path);
     if (!m_tree->selectionModel() || !index.isValid())
         return;
@@ -206,6 +224,7 @@ void PersoneDockWindow::updateActions(const QModelIndex &fallback)
 
 void PersoneDockWindow::onSelectedItem(const QModelIndex &current, const QModelIndex &previous)
 {
+    m_awaited.clear();
     const QModelIndex chosen = current.isValid() ? current : previous;
     if (chosen.isValid()) {
         m_tree->selectionModel()->select(chosen, QItemSelectionModel::ClearAndSelect);
@@ -220,19 +239,69 @@ void PersoneDockWindow::onSelectedItem(const QModelIndex &current, const QModelI
 void PersoneDockWindow::onRowsAboutToBeRemoved(const QModelIndex &parent, int first, int last)
 {
     // The program's own renames and deletions leave no entry current first:
-    // a current entry going away was renamed, moved or removed by another program.
+    // a current entry going away was renamed, moved or removed by another
+    // program, or its share went away.
     QModelIndex entry = m_tree->selectionModel() ? m_tree->currentIndex() : QModelIndex();
     while (entry.isValid() && entry.parent() != parent)
         entry = entry.parent();
-    if (!entry.isValid() || entry.row() < first || entry.row() > last)
+    const bool taken = entry.isValid() && entry.row() >= first && entry.row() <= last;
+    const QString lost = taken ? pathOf(m_tree->currentIndex()) : QString();
+    const bool outOfSight = lookForReturn();
+    if (!taken)
         return;
-    const QString lost = pathOf(m_tree->currentIndex());
     clearSelection();
     // Told once the model is through with its change.
-    QTimer::singleShot(0, this, [this, lost] {
+    QTimer::singleShot(0, this, [this, lost, outOfSight] {
         emit notificationChangedPerosneSignal(lost, QString(), this);
-        emit notyfyCreatePersoneLinkAndVerify(QString());
+        // Links to files out of reach stay: the files are not gone.
+        if (!outOfSight)
+            emit notyfyCreatePersoneLinkAndVerify(QString());
     });
+}
+
+bool PersoneDockWindow::lookForReturn()
+{
+    if (m_look.isActive())
+        return true;
+    if (!m_reach.isLost() && !m_reach.isReplaced() && QFileInfo(m_rootPath).isDir())
+        return false;
+    qCDebug(vugSubjects) << "data root out of sight:" << m_rootPath;
+    const QString current = pathOf(actedIndex());
+    m_look.start();
+    m_tree->setEnabled(false);
+    // The model still watches the share that went: one of its own, set up
+    // once it is through with this change, shows what is there meanwhile.
+    // Nothing stays chosen, so nothing is made beneath an unmounted share.
+    QTimer::singleShot(0, this, [this, current] {
+        buildModel(QString());
+        updateActions();
+        m_awaited = current;
+    });
+    return true;
+}
+
+void PersoneDockWindow::onLook()
+{
+    if (m_reach.isLost() || !QFileInfo(m_rootPath).isDir())
+        return;
+    m_look.stop();
+    qCDebug(vugSubjects) << "data root answers again:" << m_rootPath;
+    m_reach = FolderReach(m_rootPath);
+    buildModel(QFileInfo::exists(m_awaited) ? m_awaited : m_rootPath);
+    // Its folder's other entries come in after it and push it out of sight.
+    connect(m_files, &QFileSystemModel::directoryLoaded, this, &PersoneDockWindow::showAwaited);
+    m_tree->setEnabled(true);
+    updateActions();
+}
+
+void PersoneDockWindow::showAwaited(const QString &folder)
+{
+    if (!m_awaited.isEmpty() && QFileInfo(m_awaited).absolutePath() != folder)
+        return;
+    disconnect(m_files, &QFileSystemModel::directoryLoaded, this, &PersoneDockWindow::showAwaited);
+    const QModelIndex index = indexOfPath(std::exchange(m_awaited, QString()));
+    if (index.isValid() && index == m_tree->currentIndex())
+        m_tree->scrollTo(index);
 }
 
 void PersoneDockWindow::onChangedPerosneSignal_ForSync(QString file)

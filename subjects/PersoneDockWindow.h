@@ -6,6 +6,9 @@
 #include "PreTestTextCache.h"
 #include "SubjectPackage.h"
 #include "_PersoneDock_TreeView.h"
+#include "data/FolderReach.h"
+
+#include <QTimer>
 
 class QAction;
 class QFileSystemModel;
@@ -33,6 +36,10 @@ public:
     // Makes the entry of path current and the only one selected, silently:
     // the editor kept that subject open instead of the one chosen.
     void chooseQuietly(const QString &path);
+    // The data root's disk or network folder does not answer: its subjects
+    // are out of reach, not gone. The tree shows them again once it answers.
+    bool isDataRootLost() const { return m_reach.isLost(); }
+    const QString &dataRoot() const { return m_rootPath; }
 
     _PersoneDock_TreeView *treeView() const { return m_tree; }
     QAction *createFolderAction() const { return m_createFolder; }  // for tests
@@ -88,6 +95,14 @@ public slots:
 private:
     void createToolBar();
     void createShortcuts();
+    // A model over the data root, the entry of current made current silently.
+    void buildModel(const QString &current);
+    // Watches for the data root to answer again when its share went away or
+    // came back as a new mount, which the model does not follow; true then.
+    bool lookForReturn();
+    void onLook();
+    // Scrolls to the entry chosen again on the share's return once its folder is read.
+    void showAwaited(const QString &folder);
     QString pathOf(const QModelIndex &index) const;
     QModelIndex indexOfPath(const QString &path) const;
     // The current entry, else the first selected one.
@@ -115,6 +130,10 @@ private:
     _Proxy *m_proxy = nullptr;
     QString m_rootPath;
     QPersistentModelIndex m_rootIndex;
+    FolderReach m_reach;
+    QTimer m_look;
+    // The entry current when the data root went out of reach, chosen again on its return.
+    QString m_awaited;
     // Paths the delayed slots make visible: the folder and the subject file
     // most recently created or renamed.
     QString m_shownFolder;

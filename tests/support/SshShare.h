@@ -7,11 +7,15 @@
 #include <QStandardPaths>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <arpa/inet.h>
+#include <cerrno>
+#include <csignal>
 #include <netinet/in.h>
 #include <pwd.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 // A network share of the test's own: an sshd on 127.0.0.1 serving a folder
@@ -122,12 +126,49 @@ public:
     // mount stands as a share whose network went still.
     static qint64 transportOf(const QString &point)
     {
-        const QByteArray alias = "-oHostKeyAlias=" + QFile::encodeName(point);
+        return processWith("ssh", "-oHostKeyAlias=" + QFile::encodeName(point));
+    }
+
+    // Kills the sshfs process serving the mount at point, as a crash would:
+    // the mount answers ENOTCONN from then on until it is unmounted.
+    bool killMount(const QString &point)
+    {
+        const QByteArray wanted = QFile::encodeName(point);
+        const qint64 pid = processWith("sshfs", wanted);
+        if (pid == 0)
+            return fail("no sshfs serves " + point);
+        if (::kill(pid_t(pid), SIGKILL) != 0)
+            return fail("could not kill sshfs " + QString::number(pid));
+        // Gone once the kernel has closed its end of /dev/fuse.
+        QElapsedTimer waited;
+        waited.start();
+        struct stat status;
+        while (::stat(wanted.constData(), &status) == 0 || errno != ENOTCONN) {
+            if (waited.elapsed() > 20000)
+                return fail("the mount still answers after its sshfs was killed");
+            QThread::msleep(10);
+        }
+        return true;
+    }
+
+    // Detaches the mount at point, dead or alive, as "fusermount -uz" does;
+    // mount() mounts the share there again under the same name.
+    bool unmount(const QString &point)
+    {
+        if (run("fusermount", {"-uz", point}) != 0)
+            return fail("fusermount could not unmount: " + m_output);
+        m_mounts.removeAll(point);
+        return true;
+    }
+
+    // The process of that program whose command line holds the argument, or 0.
+    static qint64 processWith(const char *program, const QByteArray &argument)
+    {
         for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
             QFile command(QStringLiteral("/proc/%1/cmdline").arg(entry));
             if (entry.toLongLong() > 0 && command.open(QIODevice::ReadOnly)) {
                 const QList<QByteArray> words = command.readAll().split('\0');
-                if (words.value(0).endsWith("ssh") && words.contains(alias))
+                if (words.value(0).endsWith(program) && words.contains(argument))
                     return entry.toLongLong();
             }
         }
