@@ -61,6 +61,12 @@ void StationHold::lose(const char *why)
     }
 }
 
+QByteArray StationHold::lockFolder() const
+{
+    // <lock folder>/<spread folder>/<place>
+    return m_place.left(m_place.lastIndexOf('/', m_place.lastIndexOf('/') - 1));
+}
+
 bool StationHold::noteIsThere() const
 {
     struct stat there {};

@@ -45,6 +45,8 @@ public:
     void remove();
 
     const QByteArray &place() const { return m_place; }
+    // The lock folder the place lies in.
+    QByteArray lockFolder() const;
 
 private:
     bool isFresh(std::chrono::nanoseconds at) const;

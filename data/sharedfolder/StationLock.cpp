@@ -21,7 +21,9 @@
 #include <map>
 #include <mutex>
 #include <shared_mutex>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 
 Q_LOGGING_CATEGORY(lcStationLock, "vug.lock", QtWarningMsg)
 
@@ -82,10 +84,23 @@ private:
 
 struct Registry {
     std::array<Shard, 64> shards;
-    StationLockRefresher refreshers;
+    StationLockRefresher refresher{[this] { return held(); }};
     Problems problems;
 
     Shard &shardOf(const QByteArray &key) { return shards[qHash(key) % shards.size()]; }
+
+    StationLockRefresher::Holds held()
+    {
+        StationLockRefresher::Holds holds;
+        for (Shard &shard : shards) {
+            const std::lock_guard<std::mutex> guard(shard.mutex);
+            for (const auto &entry : shard.held) {
+                if (!entry.second.settling)
+                    holds.push_back(entry.second.hold);
+            }
+        }
+        return holds;
+    }
 };
 
 // Never destroyed: a refresher stuck on a share that went away may still
@@ -102,7 +117,26 @@ Registry &registry()
 struct Folder {
     QByteArray resolved;
     mode_t mode = 0;
+    StationLockPlace::Listing listing = StationLockPlace::Listing::Anew;
 };
+
+// The disks whose folder listings are read as they are at each read; a
+// network client's may come from a listing read before.
+StationLockPlace::Listing listingOn(const char *folder)
+{
+    struct statfs disk {};
+    if (::statfs(folder, &disk) != 0)
+        return StationLockPlace::Listing::Anew;
+    switch (quint32(disk.f_type)) {
+    case EXT4_SUPER_MAGIC:
+    case XFS_SUPER_MAGIC:
+    case BTRFS_SUPER_MAGIC:
+    case TMPFS_MAGIC:
+        return StationLockPlace::Listing::Rewound;
+    default:
+        return StationLockPlace::Listing::Anew;
+    }
+}
 
 Folder folderOf(const QByteArray &folder)
 {
@@ -119,7 +153,7 @@ Folder folderOf(const QByteArray &folder)
     struct stat status {};
     if (!::realpath(folder.constData(), resolved) || ::stat(resolved, &status) != 0)
         return Folder{folder, 0};
-    const Folder made{resolved, mode_t(status.st_mode & 07777)};
+    const Folder made{resolved, mode_t(status.st_mode & 07777), listingOn(resolved)};
     const std::lock_guard<std::shared_mutex> writing(mutex);
     if (known.size() >= kRememberedFolders)
         known.clear();
@@ -162,9 +196,10 @@ StationLock::Outcome StationLock::acquire(const QByteArray &path, std::shared_pt
     locks.held[key].settling = true;
     guard.unlock();
     std::shared_ptr<StationHold> taken;
-    const Outcome outcome = StationLockTaking(key, folderOf(StationLockPlace::parentOf(key)).mode).take(taken);
+    const Folder folder = folderOf(StationLockPlace::parentOf(key));
+    const Outcome outcome = StationLockTaking(key, folder.mode, folder.listing).take(taken);
     if (outcome == Outcome::Held)
-        registry().refreshers.add(StationLockPlace::lockFolderOf(key), taken);
+        registry().refresher.start();
     guard.lock();
     if (outcome == Outcome::Held) {
         locks.held[key] = Entry{taken, 1, false};
@@ -188,7 +223,6 @@ void StationLock::release(const QByteArray &path)
     held->second.settling = true;
     const std::shared_ptr<StationHold> hold = held->second.hold;
     guard.unlock();
-    registry().refreshers.remove(StationLockPlace::lockFolderOf(key), hold);
     hold->remove();
     guard.lock();
     locks.held.erase(key);
@@ -222,7 +256,7 @@ StationLock::Holder StationLock::holderOf(const QString &path)
 {
     Holder holder;
     const StationLockPlace place(QFile::encodeName(lockPlaceOf(path)));
-    const StationLockPlace::Notes notes = place.isOpen() ? place.notes() : StationLockPlace::Notes();
+    const StationLockPlace::Notes notes = place.isOpen() ? place.notes(StationLockPlace::Listing::Anew) : StationLockPlace::Notes();
     QByteArray bytes;
     if (notes.names.size() == 1 ? !place.read(notes.names.first(), bytes)
                                 : !StationLockPlace::readFile(AT_FDCWD, place.path(), bytes))
@@ -268,7 +302,7 @@ void StationLock::tellLost(const QByteArray &place)
 void StationLock::setStaleAfter(std::chrono::milliseconds after)
 {
     staleMs = after.count();
-    registry().refreshers.wakeAll();
+    registry().refresher.wake();
 }
 
 std::chrono::milliseconds StationLock::staleAfter()

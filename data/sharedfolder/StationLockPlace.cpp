@@ -12,6 +12,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace {
@@ -52,12 +53,12 @@ bool isPassing(const char *name)
            || qstrncmp(name, ".nfs", 4) == 0;
 }
 
-bool isRegular(int folder, const dirent &entry)
+bool isRegular(int folder, const char *name, unsigned char type)
 {
-    if (entry.d_type != DT_UNKNOWN)
-        return entry.d_type == DT_REG;
+    if (type != DT_UNKNOWN)
+        return type == DT_REG;
     struct stat status {};
-    return ::fstatat(folder, entry.d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(status.st_mode);
+    return ::fstatat(folder, name, &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(status.st_mode);
 }
 
 }  // namespace
@@ -104,35 +105,47 @@ int StationLockPlace::take()
     return descriptor;
 }
 
+// Seeded once a thread from the system: a note's name must be unique, not secret.
 QByteArray StationLockPlace::newToken()
 {
+    thread_local QRandomGenerator generator = [] {
+        quint32 seed[8];
+        QRandomGenerator::system()->fillRange(seed);
+        return QRandomGenerator(seed, 8);
+    }();
     quint32 words[kTokenDigits / 8];
-    QRandomGenerator::system()->fillRange(words);
+    generator.fillRange(words);
     return QByteArray(reinterpret_cast<const char *>(words), sizeof words).toHex();
 }
 
-// Through a listing of its own: one opened before a note was made may not
-// show it.
-StationLockPlace::Notes StationLockPlace::notes() const
+// A local disk lists the folder as it is now through the place's own
+// descriptor; a network client may answer from the listing it read when the
+// place was opened, so there a listing of its own is read.
+StationLockPlace::Notes StationLockPlace::notes(Listing listing) const
 {
     Notes found;
-    const int descriptor = ::openat(m_descriptor, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    DIR *folder = descriptor >= 0 ? ::fdopendir(descriptor) : nullptr;
-    if (!folder) {
-        if (descriptor >= 0)
-            ::close(descriptor);
+    const int descriptor = listing == Listing::Rewound
+                               ? (::lseek(m_descriptor, 0, SEEK_SET) == 0 ? m_descriptor : -1)
+                               : ::openat(m_descriptor, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0)
         return found;
+    alignas(dirent64) char buffer[4096];
+    ssize_t length = 0;
+    while ((length = ::syscall(SYS_getdents64, descriptor, buffer, sizeof buffer)) > 0) {
+        for (ssize_t at = 0; at < length;) {
+            const auto *entry = reinterpret_cast<const dirent64 *>(buffer + at);
+            at += entry->d_reclen;
+            if (isPassing(entry->d_name))
+                continue;
+            if (isToken(entry->d_name) && isRegular(descriptor, entry->d_name, entry->d_type))
+                found.names << QByteArray(entry->d_name);
+            else
+                found.strangers = true;
+        }
     }
-    while (const dirent *entry = ::readdir(folder)) {
-        if (isPassing(entry->d_name))
-            continue;
-        if (isToken(entry->d_name) && isRegular(descriptor, *entry))
-            found.names << QByteArray(entry->d_name);
-        else
-            found.strangers = true;
-    }
-    ::closedir(folder);
-    found.read = true;
+    found.read = length == 0;
+    if (descriptor != m_descriptor)
+        ::close(descriptor);
     return found;
 }
 

@@ -39,7 +39,10 @@ public:
         bool strangers = false;
         bool read = false;
     };
-    Notes notes() const;
+    // Rewound: through the place's descriptor, on a disk that lists a folder
+    // as it is at each read; Anew: through a descriptor of its own.
+    enum class Listing { Rewound, Anew };
+    Notes notes(Listing listing) const;
     // A note's bytes, when it is a regular file.
     bool read(const QByteArray &name, QByteArray &bytes) const;
     // Moves a note out of the place, under a name of this process's own, and

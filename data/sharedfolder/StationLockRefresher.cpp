@@ -3,98 +3,76 @@
 #include "StationHold.h"
 #include "StationLock.h"
 
-#include <condition_variable>
-#include <set>
 #include <thread>
-#include <vector>
-
-// Folders whose threads have ended are forgotten beyond this many.
-constexpr size_t kRememberedFolders = 256;
 
 class StationLockRefresher::Folder : public std::enable_shared_from_this<Folder>
 {
 public:
-    void add(const std::shared_ptr<StationHold> &hold)
+    // False while the last holds given are still being refreshed: that
+    // folder does not answer, and its holds go stale as they should.
+    bool give(Holds holds)
     {
         const std::lock_guard<std::mutex> guard(m_mutex);
-        m_holds.insert(hold);
+        if (!m_holds.empty())
+            return false;
+        m_holds = std::move(holds);
         if (!m_running) {
             m_running = true;
-            std::thread([self = shared_from_this()] { self->refreshWhileHeld(); }).detach();
+            std::thread([self = shared_from_this()] { self->refreshWhileGiven(); }).detach();
         }
-    }
-
-    void remove(const std::shared_ptr<StationHold> &hold)
-    {
-        const std::lock_guard<std::mutex> guard(m_mutex);
-        m_holds.erase(hold);
-    }
-
-    void wake() { m_wake.notify_all(); }
-
-    bool isIdle()
-    {
-        const std::lock_guard<std::mutex> guard(m_mutex);
-        return !m_running;
+        m_given.notify_all();
+        return true;
     }
 
 private:
-    // The writes run outside the lock: a share that hangs stalls no take or
-    // release of this folder's locks.
-    void refreshWhileHeld()
+    void refreshWhileGiven()
     {
         std::unique_lock<std::mutex> guard(m_mutex);
-        for (;;) {
-            m_wake.wait_for(guard, StationLock::staleAfter() / 4);
-            if (m_holds.empty()) {
-                m_running = false;
-                return;
-            }
-            const std::vector<std::shared_ptr<StationHold>> holds(m_holds.begin(), m_holds.end());
+        while (!m_holds.empty() || m_given.wait_for(guard, StationLock::staleAfter()) == std::cv_status::no_timeout) {
+            const Holds holds = m_holds;
             guard.unlock();
             for (const std::shared_ptr<StationHold> &hold : holds)
                 hold->refresh();
             guard.lock();
+            m_holds.clear();
         }
+        m_running = false;
     }
 
     std::mutex m_mutex;
-    std::condition_variable m_wake;
-    std::set<std::shared_ptr<StationHold>> m_holds;
+    std::condition_variable m_given;
+    Holds m_holds;
     bool m_running = false;
 };
 
-// The hold goes in under the map's lock: a folder it goes into is never
-// forgotten meanwhile.
-void StationLockRefresher::add(const QByteArray &lockFolder, const std::shared_ptr<StationHold> &hold)
+StationLockRefresher::StationLockRefresher(std::function<Holds()> held) : m_held(std::move(held)) {}
+
+void StationLockRefresher::start()
 {
-    const std::lock_guard<std::mutex> guard(m_mutex);
-    if (m_folders.size() >= kRememberedFolders) {
+    std::call_once(m_started, [this] { std::thread([this] { refreshWhileRunning(); }).detach(); });
+}
+
+void StationLockRefresher::wake()
+{
+    m_wake.notify_all();
+}
+
+void StationLockRefresher::refreshWhileRunning()
+{
+    std::unique_lock<std::mutex> guard(m_mutex);
+    for (;;) {
+        m_wake.wait_for(guard, StationLock::staleAfter() / 4);
+        std::map<QByteArray, Holds> byFolder;
+        for (std::shared_ptr<StationHold> &hold : m_held())
+            byFolder[hold->lockFolder()].push_back(std::move(hold));
+        for (auto &folder : byFolder) {
+            std::shared_ptr<Folder> &refresher = m_folders[folder.first];
+            if (!refresher)
+                refresher = std::make_shared<Folder>();
+            refresher->give(std::move(folder.second));
+        }
+        // Folders holding nothing now are forgotten; a thread still busy keeps its own.
         for (auto it = m_folders.begin(); it != m_folders.end();)
-            it = it->second->isIdle() ? m_folders.erase(it) : std::next(it);
+            it = byFolder.count(it->first) ? std::next(it) : m_folders.erase(it);
     }
-    std::shared_ptr<Folder> &folder = m_folders[lockFolder];
-    if (!folder)
-        folder = std::make_shared<Folder>();
-    folder->add(hold);
-}
-
-void StationLockRefresher::remove(const QByteArray &lockFolder, const std::shared_ptr<StationHold> &hold)
-{
-    std::shared_ptr<Folder> folder;
-    {
-        const std::lock_guard<std::mutex> guard(m_mutex);
-        const auto known = m_folders.find(lockFolder);
-        if (known == m_folders.end())
-            return;
-        folder = known->second;
-    }
-    folder->remove(hold);
-}
-
-void StationLockRefresher::wakeAll()
-{
-    const std::lock_guard<std::mutex> guard(m_mutex);
-    for (auto &folder : m_folders)
-        folder.second->wake();
 }

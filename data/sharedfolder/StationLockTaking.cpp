@@ -104,8 +104,8 @@ bool isWritable(const QByteArray &file)
 
 }  // namespace
 
-StationLockTaking::StationLockTaking(const QByteArray &key, mode_t folderMode)
-    : m_key(key), m_place(StationLockPlace::placeOf(key)), m_folderMode(folderMode)
+StationLockTaking::StationLockTaking(const QByteArray &key, mode_t folderMode, StationLockPlace::Listing listing)
+    : m_key(key), m_place(StationLockPlace::placeOf(key)), m_folderMode(folderMode), m_listing(listing)
 {
 }
 
@@ -152,7 +152,7 @@ StationLockTaking::Step StationLockTaking::putNote(StationLockPlace &place, std:
     const QByteArray bytes = note.toBytes();
     const bool written = ::write(descriptor, bytes.constData(), size_t(bytes.size())) == bytes.size();
     const int writeError = errno;
-    StationLockPlace::Notes notes = written ? place.notes() : StationLockPlace::Notes();
+    StationLockPlace::Notes notes = written ? place.notes(m_listing) : StationLockPlace::Notes();
     notes.names.removeOne(token);
     if (written && notes.read && !notes.strangers && notes.names.isEmpty()
         && StationHold::now() - started < staleTime() / 2) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "StationLock.h"
+#include "StationLockPlace.h"
 
 #include <QByteArray>
 
@@ -8,7 +9,6 @@
 #include <sys/types.h>
 
 class StationHold;
-class StationLockPlace;
 
 // One take of the station lock on a file: a note of this process put in the
 // lock's place, held when it is the only note there. A note found there is
@@ -19,8 +19,9 @@ class StationLockTaking
 {
 public:
     // key: the file's path with its folder resolved; folderMode: that
-    // folder's permissions, which the lock folders get.
-    StationLockTaking(const QByteArray &key, mode_t folderMode);
+    // folder's permissions, which the lock folders get; listing: how its
+    // disk lists a folder.
+    StationLockTaking(const QByteArray &key, mode_t folderMode, StationLockPlace::Listing listing);
 
     StationLock::Outcome take(std::shared_ptr<StationHold> &hold);
 
@@ -38,4 +39,5 @@ private:
     const QByteArray m_key;
     const QByteArray m_place;
     const mode_t m_folderMode;
+    const StationLockPlace::Listing m_listing;
 };
