@@ -9,7 +9,7 @@
 #include <mutex>
 
 // This process's hold on one station lock: its note, a file of a name of its
-// own (a random token) in the lock's place, held open with the place, and
+// own ("<place>@<random token>"), held open with the folder it lies in, and
 // when the note was last proven there. The proof is what fences the holder: it is renewed only while it is
 // fresh, so a holder that stood still (stopped, suspended, cut off from the
 // share) past half the stale time writes nothing more, also when it goes on,
@@ -17,7 +17,7 @@
 class StationHold
 {
 public:
-    // Takes over both descriptors.
+    // Takes over both descriptors: the note's folder's and the note's.
     StationHold(QByteArray place, int placeDescriptor, QByteArray noteName, int noteDescriptor, StationLockNote note,
                 std::chrono::nanoseconds provenAt);
     ~StationHold();
@@ -40,8 +40,7 @@ public:
     // never renewed: the hold is lost.
     void refresh();
 
-    // Removes the note; one taken over meanwhile is another's business. The
-    // place stays for the next take.
+    // Removes the note; one taken over meanwhile is another's business.
     void remove();
 
     const QByteArray &place() const { return m_place; }

@@ -59,16 +59,20 @@ struct Shard {
 class Problems
 {
 public:
+    // Every take clears its place's: while nothing is told, without a lock,
+    // since a search's threads take thousands at once.
     void tell(const QByteArray &place, const QString &words)
     {
-        const std::lock_guard<std::mutex> guard(m_mutex);
-        if (words.isEmpty()) {
-            m_told.erase(place);
+        if (words.isEmpty() && m_count.load() == 0)
             return;
-        }
-        if (m_told.size() >= kRememberedProblems)
+        const std::lock_guard<std::mutex> guard(m_mutex);
+        if (words.isEmpty())
+            m_told.erase(place);
+        else if (m_told.size() >= kRememberedProblems)
             m_told.clear();
-        m_told[place] = words;
+        if (!words.isEmpty())
+            m_told[place] = words;
+        m_count = int(m_told.size());
     }
     QString of(const QByteArray &place)
     {
@@ -80,6 +84,7 @@ public:
 private:
     std::mutex m_mutex;
     std::map<QByteArray, QString> m_told;
+    std::atomic<int> m_count{0};
 };
 
 struct Registry {
@@ -259,7 +264,7 @@ StationLock::Holder StationLock::holderOf(const QString &path)
     const StationLockPlace::Notes notes = place.isOpen() ? place.notes(StationLockPlace::Listing::Anew) : StationLockPlace::Notes();
     QByteArray bytes;
     if (notes.names.size() == 1 ? !place.read(notes.names.first(), bytes)
-                                : !StationLockPlace::readFile(AT_FDCWD, place.path(), bytes))
+                                : !notes.oldLock || !place.read(place.name(), bytes))
         return holder;
     const StationLockNote note = StationLockNote::fromBytes(bytes);
     if (note.isThisProcess())

@@ -56,11 +56,12 @@ public:
     // This process's hold on the file, when it holds one.
     static std::shared_ptr<StationHold> holdOf(const QByteArray &path);
 
-    // Whether a file of the lock folders is a note taken aside to be taken
+    // Whether a file of the lock folders is a note moved aside to be taken
     // over by a process of this machine that ended before it was done.
     static bool isLeftAside(const QString &name);
 
-    // The folder that holds the lock on the file at path while it is taken.
+    // Where the lock on the file at path lies: its notes are named
+    // "<place>@<token>" beside it.
     static QString lockPlaceOf(const QString &path);
 
     // Who holds the lock on the file at path, as its note tells; an

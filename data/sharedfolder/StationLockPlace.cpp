@@ -21,6 +21,8 @@ namespace {
 constexpr int kTokenDigits = 32;
 // A note is a few short lines; anything longer is read no further.
 constexpr int kLongestNote = 4096;
+// The longest place name that leaves room for a note's "@<token>".
+constexpr int kLongestPlaceName = 255 - 1 - kTokenDigits;
 // Locks spread over this many folders: making and removing files in one
 // folder waits on the folder, and a search takes a lock per file it reads.
 constexpr quint32 kSpreadFolders = 16;
@@ -45,12 +47,10 @@ bool isToken(const char *name)
     return digits == kTokenDigits;
 }
 
-// The folder's own entries, and the names a network client gives a file
-// deleted while one of its programs still has it open: gone once closed.
-bool isPassing(const char *name)
+bool isNoteOf(const QByteArray &entry, const QByteArray &place)
 {
-    return qstrcmp(name, ".") == 0 || qstrcmp(name, "..") == 0 || qstrncmp(name, ".fuse_hidden", 12) == 0
-           || qstrncmp(name, ".nfs", 4) == 0;
+    return entry.size() == place.size() + 1 + kTokenDigits && entry.startsWith(place) && entry.at(place.size()) == '@'
+           && isToken(entry.constData() + place.size() + 1);
 }
 
 bool isRegular(int folder, const char *name, unsigned char type)
@@ -74,20 +74,29 @@ QByteArray StationLockPlace::lockFolderOf(const QByteArray &file)
     return file.left(file.lastIndexOf('/') + 1) + StationLock::kFolder;
 }
 
-// The file's own name, as long as it, but never hidden: a hidden name could
-// look like a temporary file the start removes. Subject files are never
-// hidden, so the changed first letter meets no other subject's lock.
+// The file's own name, but never hidden: a hidden name could look like a
+// temporary file the start removes. Subject files are never hidden, so the
+// changed first letter meets no other subject's lock. A name too long to take
+// a note's token keeps its start and a hash of the whole.
 QByteArray StationLockPlace::placeOf(const QByteArray &file)
 {
     QByteArray name = file.mid(file.lastIndexOf('/') + 1);
     if (name.startsWith('.'))
         name[0] = ',';
+    if (name.size() > kLongestPlaceName) {
+        const QByteArray hash = QByteArray::number(quint64(qHashBits(name.constData(), size_t(name.size()), 0)), 16);
+        int cut = kLongestPlaceName - 1 - hash.size();
+        while (cut > 0 && (uchar(name.at(cut)) & 0xc0) == 0x80)
+            --cut;
+        name = name.left(cut) + '~' + hash;
+    }
     return lockFolderOf(file) + '/' + QByteArray::number(spreadFolderOf(name)) + '/' + name;
 }
 
 StationLockPlace::StationLockPlace(QByteArray place)
     : m_path(std::move(place))
-    , m_descriptor(::open(m_path.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC))
+    , m_name(m_path.mid(m_path.lastIndexOf('/') + 1))
+    , m_descriptor(::open(parentOf(m_path).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC))
     , m_error(m_descriptor < 0 ? errno : 0)
 {
 }
@@ -106,7 +115,7 @@ int StationLockPlace::take()
 }
 
 // Seeded once a thread from the system: a note's name must be unique, not secret.
-QByteArray StationLockPlace::newToken()
+QByteArray StationLockPlace::newNote() const
 {
     thread_local QRandomGenerator generator = [] {
         quint32 seed[8];
@@ -115,11 +124,10 @@ QByteArray StationLockPlace::newToken()
     }();
     quint32 words[kTokenDigits / 8];
     generator.fillRange(words);
-    return QByteArray(reinterpret_cast<const char *>(words), sizeof words).toHex();
+    return m_name + '@' + QByteArray(reinterpret_cast<const char *>(words), sizeof words).toHex();
 }
 
-// A local disk lists the folder as it is now through the place's own
-// descriptor; a network client may answer from the listing it read when the
+// A local disk lists the folder as it is now through its descriptor; a network client may answer from the listing it read when the
 // place was opened, so there a listing of its own is read.
 StationLockPlace::Notes StationLockPlace::notes(Listing listing) const
 {
@@ -135,12 +143,17 @@ StationLockPlace::Notes StationLockPlace::notes(Listing listing) const
         for (ssize_t at = 0; at < length;) {
             const auto *entry = reinterpret_cast<const dirent64 *>(buffer + at);
             at += entry->d_reclen;
-            if (isPassing(entry->d_name))
+            const QByteArray name = QByteArray::fromRawData(entry->d_name, int(qstrlen(entry->d_name)));
+            const bool isOwn = name == m_name;
+            if (!isOwn && !isNoteOf(name, m_name))
                 continue;
-            if (isToken(entry->d_name) && isRegular(descriptor, entry->d_name, entry->d_type))
-                found.names << QByteArray(entry->d_name);
-            else
+            const bool regular = isRegular(descriptor, entry->d_name, entry->d_type);
+            if (!regular)
                 found.strangers = true;
+            else if (isOwn)
+                found.oldLock = true;
+            else
+                found.names << QByteArray(entry->d_name);
         }
     }
     found.read = length == 0;
@@ -171,14 +184,13 @@ bool StationLockPlace::read(const QByteArray &name, QByteArray &bytes) const
     return readFile(m_descriptor, name, bytes);
 }
 
-// Beside the place, not in it: there it would be a stranger.
 bool StationLockPlace::takeAway(const QByteArray &name) const
 {
     static std::atomic<int> asides{0};
-    const QByteArray aside = parentOf(m_path) + "/.aside." + QFile::encodeName(TemporaryName::ownerMark()) + '.'
+    const QByteArray aside = ".aside." + QFile::encodeName(TemporaryName::ownerMark()) + '.'
                              + QByteArray::number(++asides);
-    if (::renameat(m_descriptor, name.constData(), AT_FDCWD, aside.constData()) != 0)
+    if (::renameat(m_descriptor, name.constData(), m_descriptor, aside.constData()) != 0)
         return false;
-    ::unlink(aside.constData());
+    ::unlinkat(m_descriptor, aside.constData(), 0);
     return true;
 }

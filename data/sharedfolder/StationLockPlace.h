@@ -3,11 +3,13 @@
 #include <QByteArray>
 #include <QList>
 
-// Where a file's station lock lies and what is there: a folder beside the
-// file (StationLock::kFolder, then one of its sub-folders), under the file's
-// name, that stays once made and holds the holders' notes, each a file under
-// a random name of its own. The place is opened without following a link and
-// read through its descriptor, so each later look costs one look-up.
+// Where a file's station lock lies and what is there. Beside the file lies
+// a hidden folder (StationLock::kFolder) of a few sub-folders that stay once
+// made; in one of them the file's lock place is its name: the holders' notes
+// are files named "<place>@<random token>", an older program's lock a plain
+// file of the place's own name. The sub-folder is opened without following a
+// link and read through its descriptor, so each later look costs one
+// look-up, and holds only the notes of locks held now: listing it is cheap.
 class StationLockPlace
 {
 public:
@@ -16,8 +18,8 @@ public:
     static QByteArray lockFolderOf(const QByteArray &file);
     static QByteArray parentOf(const QByteArray &path);
 
-    // Opens the place; error() tells why not (ENOTDIR or ELOOP: something
-    // else lies there or on the way).
+    // Opens the place's folder; error() tells why not (ENOTDIR or ELOOP:
+    // something else lies there or on the way).
     explicit StationLockPlace(QByteArray place);
     ~StationLockPlace();
     StationLockPlace(const StationLockPlace &) = delete;
@@ -26,35 +28,41 @@ public:
     bool isOpen() const { return m_descriptor >= 0; }
     int error() const { return m_error; }
     const QByteArray &path() const { return m_path; }
-    // The descriptor, closed with the object unless taken.
+    // The folder's descriptor, closed with the object unless taken.
     int descriptor() const { return m_descriptor; }
     int take();
 
-    // A new note's name.
-    static QByteArray newToken();
+    // A new note's name in the folder.
+    QByteArray newNote() const;
 
-    // The notes there now, read afresh; strangers when anything else is.
+    // The place's notes there now; strangers when something of another kind
+    // lies under the place's name or a note's; oldLock when an older
+    // program's plain lock file does.
     struct Notes {
         QList<QByteArray> names;
         bool strangers = false;
+        bool oldLock = false;
         bool read = false;
     };
-    // Rewound: through the place's descriptor, on a disk that lists a folder
+    // Rewound: through the folder's descriptor, on a disk that lists a folder
     // as it is at each read; Anew: through a descriptor of its own.
     enum class Listing { Rewound, Anew };
     Notes notes(Listing listing) const;
-    // A note's bytes, when it is a regular file.
+    // A note's (or the older lock's) bytes, when it is a regular file.
     bool read(const QByteArray &name, QByteArray &bytes) const;
-    // Moves a note out of the place, under a name of this process's own, and
-    // removes it: false when another took it first.
+    // Moves a note away under a name of this process's own and removes it:
+    // false when another took it first.
     bool takeAway(const QByteArray &name) const;
+    // The name the place's own entry has in its folder.
+    const QByteArray &name() const { return m_name; }
 
-    // The bytes of a regular file at path, read without following a link or
-    // waiting on a FIFO.
+    // The bytes of a regular file, read without following a link or waiting
+    // on a FIFO.
     static bool readFile(int folder, const QByteArray &name, QByteArray &bytes);
 
 private:
     QByteArray m_path;
+    QByteArray m_name;
     int m_descriptor = -1;
     int m_error = 0;
 };

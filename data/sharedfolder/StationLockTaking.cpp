@@ -143,29 +143,45 @@ StationLockTaking::Step StationLockTaking::takeOnce(std::shared_ptr<StationHold>
 StationLockTaking::Step StationLockTaking::putNote(StationLockPlace &place, std::shared_ptr<StationHold> &hold)
 {
     const Nanoseconds started = StationHold::now();
-    const QByteArray token = StationLockPlace::newToken();
+    const QByteArray name = place.newNote();
     const int descriptor =
-        ::openat(place.descriptor(), token.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
+        ::openat(place.descriptor(), name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
     if (descriptor < 0)
-        return errno == ENOENT ? Step::Again : refusedFiles(m_place, errno);
+        return errno == ENOENT ? Step::Again : refusedFiles(StationLockPlace::parentOf(m_place), errno);
     const StationLockNote note = StationLockNote::ofThisProcess();
     const QByteArray bytes = note.toBytes();
     const bool written = ::write(descriptor, bytes.constData(), size_t(bytes.size())) == bytes.size();
     const int writeError = errno;
     StationLockPlace::Notes notes = written ? place.notes(m_listing) : StationLockPlace::Notes();
-    notes.names.removeOne(token);
-    if (written && notes.read && !notes.strangers && notes.names.isEmpty()
+    notes.names.removeOne(name);
+    if (written && notes.read && !notes.strangers && !notes.oldLock && notes.names.isEmpty()
         && StationHold::now() - started < staleTime() / 2) {
-        hold = std::make_shared<StationHold>(m_place, place.take(), token, descriptor, note, started);
+        hold = std::make_shared<StationHold>(m_place, place.take(), name, descriptor, note, started);
         return Step::Held;
     }
     ::close(descriptor);
-    ::unlinkat(place.descriptor(), token.constData(), 0);
+    ::unlinkat(place.descriptor(), name.constData(), 0);
     if (!written)
-        return refusedFiles(m_place, writeError);
+        return refusedFiles(StationLockPlace::parentOf(m_place), writeError);
     if (notes.strangers)
-        return refuse(tr("в папке блокировки %1 лежат чужие файлы; уберите их").arg(shown(m_place)));
+        return refuse(tr("на месте блокировки %1 лежит не файл; уберите это").arg(shown(m_place)));
+    if (notes.oldLock)
+        return judgeOlderLock(place);
     return notes.read ? judgeOthers(place, notes.names) : Step::Failed;
+}
+
+// An older program's lock, a plain file under the place's own name.
+StationLockTaking::Step StationLockTaking::judgeOlderLock(const StationLockPlace &place)
+{
+    QByteArray bytes;
+    if (!place.read(place.name(), bytes))
+        return Step::Again;
+    const char *why = leftBehind(m_place, bytes);
+    if (!why)
+        return Step::Busy;
+    if (::unlinkat(place.descriptor(), place.name().constData(), 0) == 0)
+        qCInfo(lcStationLock) << "took over an older lock" << why << m_place;
+    return Step::Again;
 }
 
 StationLockTaking::Step StationLockTaking::judgeOthers(const StationLockPlace &place, const QList<QByteArray> &others)
@@ -185,22 +201,11 @@ StationLockTaking::Step StationLockTaking::judgeOthers(const StationLockPlace &p
 
 StationLockTaking::Step StationLockTaking::placeNotOpened(int error)
 {
-    if (error == ENOENT)
+    if (error == ENOENT || error == ENOTDIR || error == ELOOP)
         return makeFolders();
-    if (error == ENOTDIR || error == ELOOP) {
-        // An older program's lock, a plain file: judged by its bytes.
-        QByteArray bytes;
-        if (StationLockPlace::readFile(AT_FDCWD, m_place, bytes)) {
-            const char *why = leftBehind(m_place, bytes);
-            if (why && ::unlink(m_place.constData()) == 0)
-                qCInfo(lcStationLock) << "took over an older lock" << why << m_place;
-            return why ? Step::Again : Step::Busy;
-        }
-        return makeFolders();
-    }
     if (takesNoFile(error))
-        return refusedFiles(m_place, error);
-    qCWarning(lcStationLock) << "a lock's place could not be opened:" << m_place << strerror(error);
+        return refusedFiles(StationLockPlace::parentOf(m_place), error);
+    qCWarning(lcStationLock) << "a lock's folder could not be opened:" << m_place << strerror(error);
     return Step::Failed;
 }
 
@@ -209,11 +214,11 @@ StationLockTaking::Step StationLockTaking::placeNotOpened(int error)
 StationLockTaking::Step StationLockTaking::makeFolders()
 {
     const QByteArray spread = StationLockPlace::parentOf(m_place);
-    for (const QByteArray &folder : {StationLockPlace::lockFolderOf(m_key), spread, m_place}) {
+    for (const QByteArray &folder : {StationLockPlace::lockFolderOf(m_key), spread}) {
         struct stat there {};
         if (::lstat(folder.constData(), &there) == 0) {
             if (!S_ISDIR(there.st_mode))
-                return refuse(tr("на месте папки блокировки %1 лежит не папка; уберите это").arg(shown(folder)));
+                return refuse(tr("на месте папки блокировок %1 лежит не папка; уберите это").arg(shown(folder)));
             continue;
         }
         if (::mkdir(folder.constData(), 0777) != 0 && errno != EEXIST)

@@ -30,6 +30,7 @@ private:
     Step takeOnce(std::shared_ptr<StationHold> &hold);
     Step putNote(StationLockPlace &place, std::shared_ptr<StationHold> &hold);
     Step judgeOthers(const StationLockPlace &place, const QList<QByteArray> &others);
+    Step judgeOlderLock(const StationLockPlace &place);
     Step placeNotOpened(int error);
     Step makeFolders();
     Step refusedFiles(const QByteArray &folder, int error);

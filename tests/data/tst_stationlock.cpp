@@ -42,29 +42,35 @@ QByteArray putLock(const QString &file, Holder holder)
     note.start = ProcessIdentity::startOf(note.pid) + (holder == Holder::ReusedPidHere ? 1 : 0);
     note.taken = QDateTime(QDate::currentDate(), QTime(0, 3)).toUTC();
     const QByteArray bytes = holder == Holder::Empty ? QByteArray() : note.toBytes();
-    QDir().mkpath(StationLock::lockPlaceOf(file));  // if not, the write fails
-    StoreFixtures::writeFile(StationLock::lockPlaceOf(file) + "/0123456789abcdef0123456789abcdef", bytes);
+    QDir().mkpath(QFileInfo(StationLock::lockPlaceOf(file)).path());  // if not, the write fails
+    StoreFixtures::writeFile(StationLock::lockPlaceOf(file) + "@0123456789abcdef0123456789abcdef", bytes);
     return bytes;
 }
 
-// The one note in the file's lock place; empty when there is none.
-QByteArray noteOf(const QString &file)
+// The notes of the file's lock, "<place>@<token>".
+QStringList notesOf(const QString &file)
 {
-    const QDir place(StationLock::lockPlaceOf(file));
-    const QStringList notes = place.entryList(QDir::Files | QDir::Hidden);
-    return notes.size() == 1 ? StoreFixtures::fileBytes(place.filePath(notes.first())) : QByteArray();
+    const QFileInfo place(StationLock::lockPlaceOf(file));
+    QStringList notes = place.dir().entryList({place.fileName() + "@*"}, QDir::Files | QDir::Hidden);
+    for (QString &note : notes)
+        note = place.dir().filePath(note);
+    return notes;
 }
 
-// The locks held in the file's lock folder (their places stay when given
-// back), and anything else left there.
+// The one note of the file's lock; empty when there is none.
+QByteArray noteOf(const QString &file)
+{
+    const QStringList notes = notesOf(file);
+    return notes.size() == 1 ? StoreFixtures::fileBytes(notes.first()) : QByteArray();
+}
+
+// The locks held in the file's lock folder, by place, and anything else left there.
 QStringList locksBeside(const QString &file)
 {
     QStringList held;
-    const QDir spread = QFileInfo(StationLock::lockPlaceOf(file)).dir();
-    for (const QFileInfo &entry : spread.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) {
-        if (!entry.isDir() || !QDir(entry.filePath()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
-            held << entry.fileName();
-    }
+    for (const QString &entry : QFileInfo(StationLock::lockPlaceOf(file)).dir().entryList(
+             QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
+        held << entry.section(QLatin1Char('@'), 0, 0);
     return held;
 }
 
@@ -124,7 +130,7 @@ private slots:
     {
         m_path = m_folder.filePath(QStringLiteral("Иванов.qmz"));
         QFile::remove(m_path);
-        QDir(StationLock::lockPlaceOf(m_path)).removeRecursively();
+        QDir(QFileInfo(StationLock::lockPlaceOf(m_path)).path()).removeRecursively();
         Inspection subject(m_path);
         Inspection::_Test test = StoreFixtures::recordedTest(QStringLiteral("Тест 1"), 40);
         QCOMPARE(subject.saveTestStruct(&test, false), StoreResult::Ok);
@@ -208,7 +214,7 @@ private slots:
         QFETCH(Operation, operation);
         putLock(m_path, Holder::OtherHost);
         QVERIFY(!run(operation, m_path));
-        QVERIFY(QDir(StationLock::lockPlaceOf(m_path)).removeRecursively());
+        QVERIFY(QFile::remove(notesOf(m_path).value(0)));
         QVERIFY(run(operation, m_path));
         QCOMPARE(locksBeside(m_path), QStringList());
         // A lock held here (as a rename holds it) is shared by every connection
@@ -318,9 +324,7 @@ private slots:
     {
         const StationLock held(m_path);
         QCOMPARE(held.outcome(), StationLock::Outcome::Held);
-        const QDir place(StationLock::lockPlaceOf(m_path));
-        const QString note = place.filePath(place.entryList(QDir::Files).value(0));
-        QVERIFY(QFile::rename(note, m_folder.filePath("taken")));
+        QVERIFY(QFile::rename(notesOf(m_path).value(0), m_folder.filePath("taken")));
         Inspection subject;
         QCOMPARE(subject.load(m_path), StoreResult::Ok);
         const QByteArray before = StoreFixtures::fileBytes(m_path);

@@ -672,11 +672,10 @@ private slots:
         startStation(c, "st-c", {"try", QDir(m_mountA).filePath(name)});
         QVERIFY(c.waitForFinished(kStationMs));
         QCOMPARE(c.readAllStandardOutput().trimmed(), QByteArray("busy"));
-        const QDir place(StationLock::lockPlaceOf(QDir(m_share->folder()).filePath(name)));
-        const QStringList notes = place.entryList(QDir::Files | QDir::Hidden);
-        QVERIFY2(std::any_of(notes.begin(), notes.end(),
-                             [&place](const QString &note) { return fileBytes(place.filePath(note)).contains("st-b"); }),
-                 qPrintable(place.path() + ": " + notes.join(", ")));
+        const QFileInfo place(StationLock::lockPlaceOf(QDir(m_share->folder()).filePath(name)));
+        const QStringList notes = place.dir().entryList({place.fileName() + "@*"}, QDir::Files | QDir::Hidden);
+        QVERIFY2(notes.size() == 1 && fileBytes(place.dir().filePath(notes.first())).contains("st-b"),
+                 qPrintable(place.filePath() + ": " + notes.join(", ")));
         b.closeWriteChannel();
         QVERIFY(b.waitForFinished(kStationMs));
         QCOMPARE(b.exitCode(), 0);

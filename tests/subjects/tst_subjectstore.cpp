@@ -217,8 +217,8 @@ void TestSubjectStore::aSubjectAnotherStationHoldsStays()
 {
     QFETCH(bool, trash);
     const QStringList ivan = makeRecordedSubject(store + "/Иван.qmz", {"Тест1"}, {"01022024101010.avi"});
-    QDir().mkpath(StationLock::lockPlaceOf(store + "/Иван.qmz"));
-    touch(StationLock::lockPlaceOf(store + "/Иван.qmz") + "/0123456789abcdef0123456789abcdef", "host=station-b\npid=1\n");
+    QDir().mkpath(QFileInfo(StationLock::lockPlaceOf(store + "/Иван.qmz")).path());
+    touch(StationLock::lockPlaceOf(store + "/Иван.qmz") + "@0123456789abcdef0123456789abcdef", "host=station-b\npid=1\n");
     SubjectStore::NameProblem problem = SubjectStore::NameProblem::None;
     if (trash)
         QCOMPARE(SubjectStore::trashSubject(store + "/Иван.qmz"), store + "/Иван.qmz");
