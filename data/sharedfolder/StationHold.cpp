@@ -23,10 +23,11 @@ bool writeWhole(int descriptor, const QByteArray &bytes)
 
 }  // namespace
 
-StationHold::StationHold(QByteArray place, int placeDescriptor, QByteArray noteName, int noteDescriptor,
-                         StationLockNote note, std::chrono::nanoseconds provenAt)
+StationHold::StationHold(QByteArray place, std::shared_ptr<const StationLockPlace::Folder> folder,
+                         QByteArray noteName, int noteDescriptor, StationLockNote note,
+                         std::chrono::nanoseconds provenAt)
     : m_place(std::move(place))
-    , m_placeDescriptor(placeDescriptor)
+    , m_folder(std::move(folder))
     , m_noteName(std::move(noteName))
     , m_descriptor(noteDescriptor)
     , m_note(std::move(note))
@@ -38,7 +39,6 @@ StationHold::~StationHold()
 {
     if (!m_removed)
         ::close(m_descriptor);
-    ::close(m_placeDescriptor);
 }
 
 std::chrono::nanoseconds StationHold::now()
@@ -70,7 +70,7 @@ QByteArray StationHold::lockFolder() const
 bool StationHold::noteIsThere() const
 {
     struct stat there {};
-    return ::fstatat(m_placeDescriptor, m_noteName.constData(), &there, AT_SYMLINK_NOFOLLOW) == 0
+    return ::fstatat(m_folder->descriptor(), m_noteName.constData(), &there, AT_SYMLINK_NOFOLLOW) == 0
            && S_ISREG(there.st_mode);
 }
 
@@ -117,6 +117,6 @@ void StationHold::remove()
     // Closed first: a network client keeps a file deleted while open under
     // a hidden name, and the place would not go.
     ::close(m_descriptor);
-    if (::unlinkat(m_placeDescriptor, m_noteName.constData(), 0) != 0)
+    if (::unlinkat(m_folder->descriptor(), m_noteName.constData(), 0) != 0)
         qCInfo(lcStationLock) << "a lock held here was taken over meanwhile:" << m_place;
 }

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "StationLockNote.h"
+#include "StationLockPlace.h"
 
 #include <QByteArray>
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <mutex>
 
 // This process's hold on one station lock: its note, a file of a name of its
@@ -17,9 +19,9 @@
 class StationHold
 {
 public:
-    // Takes over both descriptors: the note's folder's and the note's.
-    StationHold(QByteArray place, int placeDescriptor, QByteArray noteName, int noteDescriptor, StationLockNote note,
-                std::chrono::nanoseconds provenAt);
+    // Takes over the note's descriptor.
+    StationHold(QByteArray place, std::shared_ptr<const StationLockPlace::Folder> folder, QByteArray noteName,
+                int noteDescriptor, StationLockNote note, std::chrono::nanoseconds provenAt);
     ~StationHold();
     StationHold(const StationHold &) = delete;
     StationHold &operator=(const StationHold &) = delete;
@@ -53,7 +55,7 @@ private:
     bool noteIsThere() const;
 
     const QByteArray m_place;
-    const int m_placeDescriptor;
+    const std::shared_ptr<const StationLockPlace::Folder> m_folder;
     const QByteArray m_noteName;
     const int m_descriptor;
     std::mutex m_writing;

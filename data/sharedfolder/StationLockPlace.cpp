@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cctype>
 #include <cerrno>
+#include <climits>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -93,25 +94,19 @@ QByteArray StationLockPlace::placeOf(const QByteArray &file)
     return lockFolderOf(file) + '/' + QByteArray::number(spreadFolderOf(name)) + '/' + name;
 }
 
+StationLockPlace::Folder::~Folder()
+{
+    ::close(m_descriptor);
+}
+
 StationLockPlace::StationLockPlace(QByteArray place)
-    : m_path(std::move(place))
-    , m_name(m_path.mid(m_path.lastIndexOf('/') + 1))
-    , m_descriptor(::open(parentOf(m_path).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC))
-    , m_error(m_descriptor < 0 ? errno : 0)
+    : m_path(std::move(place)), m_name(m_path.mid(m_path.lastIndexOf('/') + 1))
 {
-}
-
-StationLockPlace::~StationLockPlace()
-{
-    if (m_descriptor >= 0)
-        ::close(m_descriptor);
-}
-
-int StationLockPlace::take()
-{
-    const int descriptor = m_descriptor;
-    m_descriptor = -1;
-    return descriptor;
+    const int descriptor = ::open(parentOf(m_path).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (descriptor < 0)
+        m_error = errno;
+    else
+        m_folder = std::make_shared<const Folder>(descriptor);
 }
 
 // Seeded once a thread from the system: a note's name must be unique, not secret.
@@ -132,14 +127,18 @@ QByteArray StationLockPlace::newNote() const
 StationLockPlace::Notes StationLockPlace::notes(Listing listing) const
 {
     Notes found;
-    const int descriptor = listing == Listing::Rewound
-                               ? (::lseek(m_descriptor, 0, SEEK_SET) == 0 ? m_descriptor : -1)
-                               : ::openat(m_descriptor, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (descriptor < 0)
+    const int listed = listing == Listing::Rewound
+                           ? (::lseek(descriptor(), 0, SEEK_SET) == 0 ? descriptor() : -1)
+                           : ::openat(descriptor(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listed < 0)
         return found;
     alignas(dirent64) char buffer[4096];
+    // A local disk fills a read as far as it goes: one that left room for
+    // the longest entry read the folder to its end.
+    constexpr ssize_t kLongestEntry = sizeof(dirent64) + NAME_MAX + 1;
     ssize_t length = 0;
-    while ((length = ::syscall(SYS_getdents64, descriptor, buffer, sizeof buffer)) > 0) {
+    for (bool more = true; more && (length = ::syscall(SYS_getdents64, listed, buffer, sizeof buffer)) > 0;) {
+        more = listing == Listing::Anew || length > ssize_t(sizeof buffer) - kLongestEntry;
         for (ssize_t at = 0; at < length;) {
             const auto *entry = reinterpret_cast<const dirent64 *>(buffer + at);
             at += entry->d_reclen;
@@ -147,7 +146,7 @@ StationLockPlace::Notes StationLockPlace::notes(Listing listing) const
             const bool isOwn = name == m_name;
             if (!isOwn && !isNoteOf(name, m_name))
                 continue;
-            const bool regular = isRegular(descriptor, entry->d_name, entry->d_type);
+            const bool regular = isRegular(listed, entry->d_name, entry->d_type);
             if (!regular)
                 found.strangers = true;
             else if (isOwn)
@@ -156,9 +155,9 @@ StationLockPlace::Notes StationLockPlace::notes(Listing listing) const
                 found.names << QByteArray(entry->d_name);
         }
     }
-    found.read = length == 0;
-    if (descriptor != m_descriptor)
-        ::close(descriptor);
+    found.read = length >= 0;
+    if (listed != descriptor())
+        ::close(listed);
     return found;
 }
 
@@ -181,7 +180,7 @@ bool StationLockPlace::readFile(int folder, const QByteArray &name, QByteArray &
 
 bool StationLockPlace::read(const QByteArray &name, QByteArray &bytes) const
 {
-    return readFile(m_descriptor, name, bytes);
+    return readFile(descriptor(), name, bytes);
 }
 
 bool StationLockPlace::takeAway(const QByteArray &name) const
@@ -189,8 +188,8 @@ bool StationLockPlace::takeAway(const QByteArray &name) const
     static std::atomic<int> asides{0};
     const QByteArray aside = ".aside." + QFile::encodeName(TemporaryName::ownerMark()) + '.'
                              + QByteArray::number(++asides);
-    if (::renameat(m_descriptor, name.constData(), m_descriptor, aside.constData()) != 0)
+    if (::renameat(descriptor(), name.constData(), descriptor(), aside.constData()) != 0)
         return false;
-    ::unlinkat(m_descriptor, aside.constData(), 0);
+    ::unlinkat(descriptor(), aside.constData(), 0);
     return true;
 }

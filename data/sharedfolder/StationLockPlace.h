@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QList>
 
+#include <memory>
+
 // Where a file's station lock lies and what is there. Beside the file lies
 // a hidden folder (StationLock::kFolder) of a few sub-folders that stay once
 // made; in one of them the file's lock place is its name: the holders' notes
@@ -21,16 +23,29 @@ public:
     // Opens the place's folder; error() tells why not (ENOTDIR or ELOOP:
     // something else lies there or on the way).
     explicit StationLockPlace(QByteArray place);
-    ~StationLockPlace();
     StationLockPlace(const StationLockPlace &) = delete;
     StationLockPlace &operator=(const StationLockPlace &) = delete;
 
-    bool isOpen() const { return m_descriptor >= 0; }
+    // A folder's descriptor, closed once no one uses it.
+    class Folder
+    {
+    public:
+        explicit Folder(int descriptor) : m_descriptor(descriptor) {}
+        ~Folder();
+        Folder(const Folder &) = delete;
+        Folder &operator=(const Folder &) = delete;
+        int descriptor() const { return m_descriptor; }
+
+    private:
+        const int m_descriptor;
+    };
+
+    bool isOpen() const { return m_folder != nullptr; }
     int error() const { return m_error; }
     const QByteArray &path() const { return m_path; }
-    // The folder's descriptor, closed with the object unless taken.
-    int descriptor() const { return m_descriptor; }
-    int take();
+    int descriptor() const { return m_folder->descriptor(); }
+    // Shared with a hold made here: its note is looked up through it.
+    const std::shared_ptr<const Folder> &folder() const { return m_folder; }
 
     // A new note's name in the folder.
     QByteArray newNote() const;
@@ -63,6 +78,6 @@ public:
 private:
     QByteArray m_path;
     QByteArray m_name;
-    int m_descriptor = -1;
+    std::shared_ptr<const Folder> m_folder;
     int m_error = 0;
 };

@@ -156,7 +156,7 @@ StationLockTaking::Step StationLockTaking::putNote(StationLockPlace &place, std:
     notes.names.removeOne(name);
     if (written && notes.read && !notes.strangers && !notes.oldLock && notes.names.isEmpty()
         && StationHold::now() - started < staleTime() / 2) {
-        hold = std::make_shared<StationHold>(m_place, place.take(), name, descriptor, note, started);
+        hold = std::make_shared<StationHold>(m_place, place.folder(), name, descriptor, note, started);
         return Step::Held;
     }
     ::close(descriptor);
