@@ -3,13 +3,12 @@
 #include "BookKeys.h"
 #include "PackageEntries.h"
 #include "RecordingRules.h"
+#include "SubjectFileHold.h"
 
-#include "data/DatabaseFileLock.h"
 #include "data/InspectionMedia.h"
 #include "data/InspectionStore.h"
 #include "data/InspectionTestNames.h"
 #include "data/SharedConnection.h"
-#include "data/sharedfolder/StationLock.h"
 #include "data/sharedfolder/WholeFile.h"
 
 #include <QDir>
@@ -37,17 +36,6 @@ QString withCause(const QString &problem, const WholeFile &file)
     return problem.isEmpty() || cause.isEmpty() ? problem : problem + QStringLiteral(": ") + cause;
 }
 
-// Why the station lock on the file was not had; empty when it allows a change.
-QString lockRefusal(const StationLock &lock, const QString &path)
-{
-    if (lock.allows())
-        return QString();
-    if (lock.outcome() == StationLock::Outcome::Busy)
-        return StationLock::busyReason(path);
-    const QString problem = StationLock::problemOf(path);
-    return problem.isEmpty() ? tr("нет связи с папкой блокировок файла") : problem;
-}
-
 // SQLite rolls a journal left beside a database (a save cut short) into
 // whatever file next opens under its name: the old file's side files are
 // moved aside while the new file takes its place, and put back if it cannot.
@@ -55,13 +43,9 @@ QString lockRefusal(const StationLock &lock, const QString &path)
 // program's open transaction is live, and its file is not taken from it.
 QString commitSubjectFile(WholeFile &file, const QString &destination)
 {
-    const StationLock station(destination);
-    const QString refusal = lockRefusal(station, destination);
-    if (!refusal.isEmpty())
-        return refusal;
-    const DatabaseFileLock lock(destination);
-    if (lock.isBusy())
-        return StationLock::busyReason(destination);
+    const SubjectFileHold hold(destination);
+    if (!hold.refusal().isEmpty())
+        return hold.refusal();
     const QString temporary = file.file().fileName();
     QStringList moved;
     const auto aside = [&temporary, &destination](const QString &side) {
@@ -204,14 +188,9 @@ QString importSubjectEntry(QFile &package, const QString &targetFolder,
     }
     // The replaced subject stored under a decomposed name goes under its own lock.
     const bool otherName = replacing && existing != subject;
-    std::optional<StationLock> existingLock;
-    std::optional<DatabaseFileLock> existingHeld;
-    if (otherName) {
-        existingLock.emplace(existing);
-        problem = lockRefusal(*existingLock, existing);
-        if (problem.isEmpty() && existingHeld.emplace(existing).isBusy())
-            problem = StationLock::busyReason(existing);
-    }
+    std::optional<SubjectFileHold> existingHold;
+    if (otherName)
+        problem = existingHold.emplace(existing).refusal();
     if (!problem.isEmpty()) {
         result.stop = tr("Файл обследуемого «%1»: %2").arg(QFileInfo(existing).fileName(), problem);
         return QString();

@@ -115,7 +115,7 @@ void StationHold::remove()
     const std::lock_guard<std::mutex> guard(m_writing);
     m_removed = true;
     // Closed first: a network client keeps a file deleted while open under
-    // a hidden name, and the place would not go.
+    // a hidden name, which would lie in the lock folder until closed.
     ::close(m_descriptor);
     if (::unlinkat(m_folder->descriptor(), m_noteName.constData(), 0) != 0)
         qCInfo(lcStationLock) << "a lock held here was taken over meanwhile:" << m_place;

@@ -35,7 +35,6 @@ public:
     // stale time and, looking at the place, the note still there. A hold
     // found lost stays lost.
     bool mayWrite(Look look);
-    bool isLost() const { return m_lost; }
 
     // Rewrites the note through its own descriptor and looks for it at its
     // place; the proof counts from before the write. A proof gone stale is

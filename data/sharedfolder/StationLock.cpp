@@ -17,7 +17,6 @@
 #include <atomic>
 #include <climits>
 #include <condition_variable>
-#include <fcntl.h>
 #include <map>
 #include <mutex>
 #include <shared_mutex>
@@ -174,8 +173,14 @@ QByteArray canonical(const QByteArray &path)
 }  // namespace
 
 StationLock::StationLock(const QString &path)
-    : m_path(QFile::encodeName(QFileInfo(path).absoluteFilePath())), m_outcome(acquire(m_path))
+    : m_path(QFile::encodeName(QFileInfo(path).absoluteFilePath())), m_outcome(acquire(m_path, &m_hold))
 {
+}
+
+bool StationLock::allows() const
+{
+    return m_outcome == Outcome::Unlocked
+           || (m_outcome == Outcome::Held && m_hold->mayWrite(StationHold::Look::AtPlace));
 }
 
 StationLock::~StationLock()

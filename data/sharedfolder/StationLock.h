@@ -45,8 +45,9 @@ public:
     StationLock &operator=(const StationLock &) = delete;
 
     Outcome outcome() const { return m_outcome; }
-    // Whether the file may be changed: held, or a folder where nothing can be written.
-    bool allows() const { return m_outcome == Outcome::Held || m_outcome == Outcome::Unlocked; }
+    // Whether the file may be changed now: held, its hold still proven in
+    // place, or a folder where nothing can be written.
+    bool allows() const;
 
     // The counted lock, taken and given back by path (a file system path in
     // its local encoding); release only after Held. hold, when given, gets
@@ -92,5 +93,6 @@ public:
 
 private:
     QByteArray m_path;
+    std::shared_ptr<StationHold> m_hold;
     Outcome m_outcome;
 };

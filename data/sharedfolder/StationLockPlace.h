@@ -42,7 +42,6 @@ public:
 
     bool isOpen() const { return m_folder != nullptr; }
     int error() const { return m_error; }
-    const QByteArray &path() const { return m_path; }
     int descriptor() const { return m_folder->descriptor(); }
     // Shared with a hold made here: its note is looked up through it.
     const std::shared_ptr<const Folder> &folder() const { return m_folder; }

@@ -8,20 +8,19 @@
 class StationLockRefresher::Folder : public std::enable_shared_from_this<Folder>
 {
 public:
-    // False while the last holds given are still being refreshed: that
-    // folder does not answer, and its holds go stale as they should.
-    bool give(Holds holds)
+    // Passed over while the last holds given are still being refreshed:
+    // that folder does not answer, and its holds go stale as they should.
+    void give(Holds holds)
     {
         const std::lock_guard<std::mutex> guard(m_mutex);
         if (!m_holds.empty())
-            return false;
+            return;
         m_holds = std::move(holds);
         if (!m_running) {
             m_running = true;
             std::thread([self = shared_from_this()] { self->refreshWhileGiven(); }).detach();
         }
         m_given.notify_all();
-        return true;
     }
 
 private:

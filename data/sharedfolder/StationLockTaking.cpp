@@ -51,8 +51,8 @@ std::mutex sightingsMutex;
 std::map<QByteArray, Sighting> sightings;
 
 // Unchanged for longer than the stale time since this process first saw it
-// so, looking at it all along. A note's name is in its bytes: a new note
-// equal to an old one is new.
+// so, looking at it all along. Kept by the note's own name: a new note with
+// the bytes of an old one is new.
 bool isStale(const QByteArray &note, const QByteArray &bytes)
 {
     const Nanoseconds now = StationHold::now();
@@ -89,17 +89,14 @@ bool takesNoFile(int error)
 }
 
 // Whether the file itself, or its folder when it is not there yet, can be
-// written: else nothing can be changed there and a read needs no lock.
+// written: else nothing can be changed there and a read needs no lock. Asked
+// without opening the file: closing a descriptor of it would drop every
+// POSIX lock this process holds on it.
 bool isWritable(const QByteArray &file)
 {
-    const int descriptor = ::open(file.constData(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (descriptor >= 0) {
-        ::close(descriptor);
+    if (::access(file.constData(), W_OK) == 0)
         return true;
-    }
-    if (errno == ENOENT)
-        return ::access(StationLockPlace::parentOf(file).constData(), W_OK) == 0;
-    return !takesNoFile(errno);
+    return errno == ENOENT && ::access(StationLockPlace::parentOf(file).constData(), W_OK) == 0;
 }
 
 }  // namespace
@@ -146,14 +143,20 @@ StationLockTaking::Step StationLockTaking::putNote(StationLockPlace &place, std:
     const QByteArray name = place.newNote();
     const int descriptor =
         ::openat(place.descriptor(), name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
+    const int openError = errno;
     if (descriptor < 0)
-        return errno == ENOENT ? Step::Again : refusedFiles(StationLockPlace::parentOf(m_place), errno);
+        return openError == ENOENT ? Step::Again : refusedFiles(StationLockPlace::parentOf(m_place), openError);
     const StationLockNote note = StationLockNote::ofThisProcess();
     const QByteArray bytes = note.toBytes();
+    errno = 0;
     const bool written = ::write(descriptor, bytes.constData(), size_t(bytes.size())) == bytes.size();
-    const int writeError = errno;
+    // A short write sets no error: the disk is full.
+    const int writeError = errno != 0 ? errno : ENOSPC;
     StationLockPlace::Notes notes = written ? place.notes(m_listing) : StationLockPlace::Notes();
-    notes.names.removeOne(name);
+    // A listing that does not show this note may miss another's as well.
+    const bool listed = notes.names.removeOne(name);
+    if (written && notes.read && !listed)
+        notes.read = false;
     if (written && notes.read && !notes.strangers && !notes.oldLock && notes.names.isEmpty()
         && StationHold::now() - started < staleTime() / 2) {
         hold = std::make_shared<StationHold>(m_place, place.folder(), name, descriptor, note, started);
@@ -167,6 +170,8 @@ StationLockTaking::Step StationLockTaking::putNote(StationLockPlace &place, std:
         return refuse(tr("на месте блокировки %1 лежит не файл; уберите это").arg(shown(m_place)));
     if (notes.oldLock)
         return judgeOlderLock(place);
+    if (!listed)
+        return Step::Again;
     return notes.read ? judgeOthers(place, notes.names) : Step::Failed;
 }
 
@@ -191,7 +196,7 @@ StationLockTaking::Step StationLockTaking::judgeOthers(const StationLockPlace &p
     QByteArray bytes;
     if (!place.read(others.first(), bytes))
         return Step::Again;
-    const char *why = leftBehind(m_place + '/' + others.first(), bytes);
+    const char *why = leftBehind(StationLockPlace::parentOf(m_place) + '/' + others.first(), bytes);
     if (!why)
         return Step::Busy;
     if (place.takeAway(others.first()))
@@ -215,17 +220,19 @@ StationLockTaking::Step StationLockTaking::makeFolders()
 {
     const QByteArray spread = StationLockPlace::parentOf(m_place);
     for (const QByteArray &folder : {StationLockPlace::lockFolderOf(m_key), spread}) {
-        struct stat there {};
-        if (::lstat(folder.constData(), &there) == 0) {
-            if (!S_ISDIR(there.st_mode))
+        struct stat status {};
+        if (::lstat(folder.constData(), &status) == 0) {
+            if (!S_ISDIR(status.st_mode))
                 return refuse(tr("на месте папки блокировок %1 лежит не папка; уберите это").arg(shown(folder)));
             continue;
         }
-        if (::mkdir(folder.constData(), 0777) != 0 && errno != EEXIST)
-            return refusedFiles(StationLockPlace::parentOf(folder), errno);
+        const int made = ::mkdir(folder.constData(), 0777) == 0 ? 0 : errno;
+        if (made != 0 && made != EEXIST)
+            return refusedFiles(StationLockPlace::parentOf(folder), made);
         // Through sshfs a folder that takes no file may answer "exists".
-        if (::lstat(folder.constData(), &there) != 0)
-            return refusedFiles(StationLockPlace::parentOf(folder), errno == ENOENT ? EACCES : errno);
+        const int there = ::lstat(folder.constData(), &status) == 0 ? 0 : errno;
+        if (there != 0)
+            return refusedFiles(StationLockPlace::parentOf(folder), there == ENOENT ? EACCES : there);
         if (needsWidening())
             ::chmod(folder.constData(), m_folderMode | S_IRWXU);
     }

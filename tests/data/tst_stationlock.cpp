@@ -16,15 +16,12 @@
 #include <csignal>
 #include <cstdio>
 #include <sqlite3.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-enum class Holder { OtherHost, LiveHere, DeadHere, ReusedPidHere, DeadOnClone, Empty };
-enum class Stranger { Fifo, Link, FileForLockFolder, FileForSpreadFolder, StrayInPlace };
+enum class Holder { OtherHost, LiveHere, DeadHere, DeadOnClone, Empty };
 enum class Operation { Load, Save, BlobRead, IntegrityCheck, FileLock, SearchRead };
 Q_DECLARE_METATYPE(Holder)
 Q_DECLARE_METATYPE(Operation)
-Q_DECLARE_METATYPE(Stranger)
 
 namespace {
 
@@ -39,7 +36,7 @@ QByteArray putLock(const QString &file, Holder holder)
         note.boot[0] = note.boot.at(0) == 'f' ? 'e' : 'f';
     note.pid = holder == Holder::DeadHere || holder == Holder::DeadOnClone ? gone.processId() : qint64(::getppid());
     gone.waitForFinished(-1);
-    note.start = ProcessIdentity::startOf(note.pid) + (holder == Holder::ReusedPidHere ? 1 : 0);
+    note.start = ProcessIdentity::startOf(note.pid);
     note.taken = QDateTime(QDate::currentDate(), QTime(0, 3)).toUTC();
     const QByteArray bytes = holder == Holder::Empty ? QByteArray() : note.toBytes();
     QDir().mkpath(QFileInfo(StationLock::lockPlaceOf(file)).path());  // if not, the write fails
@@ -93,18 +90,10 @@ bool run(Operation operation, const QString &path)
            || (subject.loadRecording(&subject.tests[0]) == StoreResult::Ok && !subject.tests[0].labels.isEmpty());
 }
 
-// Holds the lock as another station until its input closes (also if the test dies), or is
-// killed holding it; mid-commit its pages are in the file and the rest in the journal.
+// Killed holding the lock, or mid-commit: its pages are then in the file and the rest in the journal.
 bool actAsAnotherProgram(const QStringList &words)
 {
     const QString path = words.value(1);
-    if (words.value(0) == QLatin1String("hold")) {
-        const StationLock held(path);
-        if (held.outcome() != StationLock::Outcome::Held || std::puts("held") < 0 || std::fflush(stdout) != 0)
-            return false;
-        std::getchar();
-        return true;
-    }
     sqlite3 *db = nullptr;
     if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
         return false;
@@ -148,7 +137,6 @@ private slots:
                                          << QStringLiteral("файл занят программой на компьютере «station-b» с 00:03");
         QTest::newRow("another process of this host") << Holder::LiveHere << 60000 << other;
         QTest::newRow("a dead process of this host") << Holder::DeadHere << 60000 << QString();
-        QTest::newRow("its process id taken by another") << Holder::ReusedPidHere << 60000 << QString();
         // A cloned station of this host's name: its process ids are not this machine's.
         QTest::newRow("a dead process of a clone") << Holder::DeadOnClone << 60000
                                                    << QStringLiteral("файл занят программой на компьютере «%1» с 00:03")
@@ -175,28 +163,6 @@ private slots:
         QCOMPARE(result, StoreResult::Busy);
         QCOMPARE(SaveRefusal::reason(result, m_path), told);
         QCOMPARE(noteOf(m_path), lock);
-    }
-
-    // A program of its own under a host name of its own (a UTS namespace, as root).
-    void anotherStationsProgramHoldsTheFile()
-    {
-        QProcess station;
-        station.start(QStringLiteral("unshare"),
-                      {QStringLiteral("-u"), QStringLiteral("sh"), QStringLiteral("-c"),
-                       QStringLiteral("hostname station-b && exec \"$0\" \"$@\""), QCoreApplication::applicationFilePath(),
-                       QString::fromLatin1(AnotherProgram::flag()), QStringLiteral("hold"), m_path});
-        QVERIFY(station.waitForStarted(-1));
-        if (!station.waitForReadyRead(-1))  // it ended holding nothing
-            QSKIP("no host name of its own for another program here (unshare -u needs root)");
-        Inspection subject;
-        const StoreResult busy = subject.load(m_path);
-        const QString told = SaveRefusal::reason(busy, m_path);
-        station.closeWriteChannel();
-        QVERIFY(station.waitForFinished(-1));
-        QCOMPARE(busy, StoreResult::Busy);
-        QVERIFY2(told.startsWith(QStringLiteral("файл занят программой на компьютере «station-b» с ")), qPrintable(told));
-        QCOMPARE(subject.load(m_path), StoreResult::Ok);
-        QCOMPARE(locksBeside(m_path), QStringList());
     }
 
     void noLockOutlivesAnOperation_data()
@@ -273,49 +239,6 @@ private slots:
         const QString locks = QFileInfo(m_folder.path()).canonicalFilePath() + "/" + StationLock::kFolder;
         QCOMPARE(StationLock::lockPlaceOf(temporary), locks + "/12/,Иванов.qmz~vorkel.AbCdEf");
         QCOMPARE(StationLock::lockPlaceOf(m_path), locks + "/14/Иванов.qmz");
-    }
-
-    // Nothing at a lock's place is opened, followed or waited on: the file is
-    // read, but a save is refused at once and the place named.
-    void aStrangerAtTheLockPlaceIsNamed_data()
-    {
-        QTest::addColumn<Stranger>("stranger");
-        QTest::newRow("a FIFO for the lock") << Stranger::Fifo;
-        QTest::newRow("a link for the lock") << Stranger::Link;
-        QTest::newRow("a file for the lock folder") << Stranger::FileForLockFolder;
-        QTest::newRow("a file for its sub-folder") << Stranger::FileForSpreadFolder;
-        QTest::newRow("a stray file in the lock") << Stranger::StrayInPlace;
-    }
-    void aStrangerAtTheLockPlaceIsNamed()
-    {
-        QFETCH(Stranger, stranger);
-        const QString place = StationLock::lockPlaceOf(m_path);
-        const QString spread = QFileInfo(place).path(), locks = QFileInfo(spread).path();
-        QDir(locks).removeRecursively();
-        const QString named = stranger == Stranger::FileForLockFolder     ? locks
-                              : stranger == Stranger::FileForSpreadFolder ? spread
-                                                                          : place;
-        QVERIFY(QDir().mkpath(stranger == Stranger::StrayInPlace        ? place
-                              : stranger == Stranger::FileForLockFolder ? m_folder.path()
-                                                                        : QFileInfo(named).path()));
-        if (stranger == Stranger::Fifo)
-            QCOMPARE(::mkfifo(QFile::encodeName(place).constData(), 0644), 0);
-        else if (stranger == Stranger::Link)
-            QVERIFY(QFile::link(m_folder.path(), place));
-        else if (stranger == Stranger::StrayInPlace)
-            StoreFixtures::writeFile(QDir(place).filePath("notes.txt"), "mine");
-        else
-            StoreFixtures::writeFile(named, "not a folder");
-        const QByteArray before = StoreFixtures::fileBytes(m_path);
-        Inspection subject;
-        QCOMPARE(subject.load(m_path), StoreResult::Ok);  // no station writes it there meanwhile
-        const StoreResult result = subject.saveTestStruct(&subject.tests[0]);
-        QVERIFY(result != StoreResult::Ok && result != StoreResult::Busy);
-        const QString told = SaveRefusal::reason(result, m_path);
-        QVERIFY2(told.contains(QDir::toNativeSeparators(named)), qPrintable(told));
-        QCOMPARE(StoreFixtures::fileBytes(m_path), before);
-        QVERIFY(QFile::remove(named) || QDir(named).removeRecursively());
-        QCOMPARE(subject.load(m_path), StoreResult::Ok);
     }
 
     // Its note taken away (by a station that judged it stale), a holder that

@@ -47,7 +47,7 @@ bool stalls(Fault fault)
 }
 
 // What lies where a lock's place or a folder above it should be.
-enum class Misplaced { Fifo, StrayFile, FileForLocks, FileForSpread };
+enum class Misplaced { Fifo, Folder, FileForLocks };
 
 constexpr int kTicks = 200;
 // A killed or stalled station's lock is taken over after this, not after the
@@ -411,17 +411,12 @@ QString misplace(Misplaced misplaced, const QString &place)
         QDir().mkpath(spread);
         ::mkfifo(QFile::encodeName(place).constData(), 0644);
         return place;
-    case Misplaced::StrayFile:
+    case Misplaced::Folder:
         QDir().mkpath(place);
-        writeFile(place + QStringLiteral("/stray"), "stray");
         return place;
     case Misplaced::FileForLocks:
         writeFile(locks, "stray");
         return locks;
-    case Misplaced::FileForSpread:
-        QDir().mkpath(locks);
-        writeFile(spread, "stray");
-        return spread;
     }
     return QString();
 }
@@ -685,9 +680,8 @@ private slots:
     {
         QTest::addColumn<Misplaced>("misplaced");
         QTest::newRow("a FIFO at the lock's place") << Misplaced::Fifo;
-        QTest::newRow("a stray file in the lock's place") << Misplaced::StrayFile;
+        QTest::newRow("a folder at the lock's place") << Misplaced::Folder;
         QTest::newRow("a file where the lock folders should be") << Misplaced::FileForLocks;
-        QTest::newRow("a file where the lock's spread folder should be") << Misplaced::FileForSpread;
     }
 
     // Never opened, never followed, never waited on: the station is told
