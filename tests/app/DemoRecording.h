@@ -36,7 +36,8 @@ inline vugVorkel *openMainWindow(Inspection &inspection)
     window->onInitialize();
     window->show();
     window->activateWindow();
-    if (!QTest::qWaitForWindowActive(window))
+    // Waited for as long as a busy machine needs: it returns once active.
+    if (!QTest::qWaitForWindowActive(window, 60000))
         qWarning("the main window did not become active");
     emit window->findChild<InspectionEditFancy *>(QStringLiteral("InspectionEditFancy"))
         ->notifyChangePersone(inspection.path, &inspection);
