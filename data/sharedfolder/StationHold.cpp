@@ -64,7 +64,7 @@ void StationHold::lose(const char *why)
 QByteArray StationHold::lockFolder() const
 {
     // <lock folder>/<spread folder>/<place>
-    return m_place.left(m_place.lastIndexOf('/', m_place.lastIndexOf('/') - 1));
+    return StationLockPlace::parentOf(StationLockPlace::parentOf(m_place));
 }
 
 bool StationHold::noteIsThere() const
