@@ -160,16 +160,6 @@ Fit drawnWhole(QTreeView *tree, const QModelIndex &row)
     return drawnWhole(tree->viewport(), row.data().toString());
 }
 
-// A dock's tab, made current, shows its whole title clear of the scroll buttons.
-QList<Fit> tabShown(QTabBar *tabs, int tab)
-{
-    tabs->setCurrentIndex(tab);
-    int room = tabs->width();
-    for (const QToolButton *arrow : tabs->findChildren<QToolButton *>())
-        room = arrow->isVisible() ? std::min(room, arrow->x()) : room;
-    return {drawnWhole(tabs, tabs->tabText(tab)), Fit{tabs->tabText(tab), tabs->tabRect(tab).right() + 1, room}};
-}
-
 // An unrecorded test of two presentations whose questions are longer than a column.
 QString twoPresentations(const QString &folder)
 {
@@ -181,10 +171,8 @@ QString twoPresentations(const QString &folder)
                   QuestionKind::Control, 1, -1);
     test.addTheme(QStringLiteral("Знаете ли вы, кто именно вынес документы из архива в прошлом месяце?"),
                   QuestionKind::Test, 1, -1);
-    for (InspectionOrder entry : test.orders.mid(1)) {
-        entry.Group = 2;
-        test.orders.append(entry);
-    }
+    for (InspectionOrder entry : test.orders.mid(1))
+        entry.Group = 2, test.orders.append(entry);
     return ExaminationBuilder::writeSubject(path, {test});
 }
 
@@ -326,13 +314,18 @@ const QVector<QPair<const char *, std::function<void(Probe &)>>> places = {
          for (int column : {0, 1})
              for (int row = 0; row < tree->model()->rowCount(test); ++row)
                  probe.fits << drawnWhole(tree, tree->model()->index(row, column, test));
-     }},
-    {"dock tabs", [](Probe &probe) {
-         auto *window = probe.show(new InspectionEditFancy, 1270, 700);
-         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-         for (QTabBar *tabs : window->findChildren<QTabBar *>(QString(), Qt::FindDirectChildrenOnly))
-             for (int tab = 0; tab < tabs->count(); ++tab)
-                 probe.fits << tabShown(tabs, tab);
+         // Each dock's tab, made current, shows its whole title clear of the scroll buttons.
+         const QList<QTabBar *> docks = window->findChildren<QTabBar *>(QString(), Qt::FindDirectChildrenOnly);
+         probe.fits << Fit{"docks tabbed together", 1, int(docks.size())};
+         for (QTabBar *tabs : docks)
+             for (int tab = 0; tab < tabs->count(); ++tab) {
+                 tabs->setCurrentIndex(tab);
+                 int room = tabs->width();
+                 for (const QToolButton *arrow : tabs->findChildren<QToolButton *>())
+                     room = arrow->isVisible() ? std::min(room, arrow->x()) : room;
+                 const QString title = tabs->tabText(tab);
+                 probe.fits << drawnWhole(tabs, title) << Fit{title, tabs->tabRect(tab).right() + 1, room};
+             }
      }},
     {"folder dialog", [](Probe &probe) {
          const QString folder = probe.folder + QStringLiteral("/Обследования отдела кадров 2026");

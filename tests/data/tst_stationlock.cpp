@@ -8,7 +8,6 @@
 #include "tests/support/AnotherProgram.h"
 
 #include <QDir>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QThreadPool>
 
@@ -27,15 +26,11 @@ namespace {
 
 QByteArray putLock(const QString &file, Holder holder)
 {
-    QProcess gone;  // its process id names no process once it has finished
-    gone.start(QStringLiteral("true"), QStringList());
-    gone.waitForStarted(-1);
     StationLockNote note = StationLockNote::ofThisProcess();
     note.host = holder == Holder::OtherHost ? QStringLiteral("station-b") : note.host;
-    if (holder == Holder::DeadOnClone)
-        note.boot[0] = note.boot.at(0) == 'f' ? 'e' : 'f';
-    note.pid = holder == Holder::DeadHere || holder == Holder::DeadOnClone ? gone.processId() : qint64(::getppid());
-    gone.waitForFinished(-1);
+    note.boot = holder == Holder::DeadOnClone ? QByteArray(16, note.boot.startsWith('0') ? '1' : '0') : note.boot;
+    const bool dead = holder == Holder::DeadHere || holder == Holder::DeadOnClone;
+    note.pid = dead ? 4194304 : qint64(::getppid());  // above any pid_max: names no process
     note.start = ProcessIdentity::startOf(note.pid);
     note.taken = QDateTime(QDate::currentDate(), QTime(0, 3)).toUTC();
     const QByteArray bytes = holder == Holder::Empty ? QByteArray() : note.toBytes();
@@ -44,22 +39,15 @@ QByteArray putLock(const QString &file, Holder holder)
     return bytes;
 }
 
-// The notes of the file's lock, "<place>@<token>".
-QStringList notesOf(const QString &file)
+// The file's lock's one note, "<place>@<token>"; empty when there is not one.
+QString noteFileOf(const QString &file)
 {
     const QFileInfo place(StationLock::lockPlaceOf(file));
-    QStringList notes = place.dir().entryList({place.fileName() + "@*"}, QDir::Files | QDir::Hidden);
-    for (QString &note : notes)
-        note = place.dir().filePath(note);
-    return notes;
+    const QStringList notes = place.dir().entryList({place.fileName() + "@*"}, QDir::Files | QDir::Hidden);
+    return notes.size() == 1 ? place.dir().filePath(notes.first()) : QString();
 }
 
-// The one note of the file's lock; empty when there is none.
-QByteArray noteOf(const QString &file)
-{
-    const QStringList notes = notesOf(file);
-    return notes.size() == 1 ? StoreFixtures::fileBytes(notes.first()) : QByteArray();
-}
+QByteArray noteOf(const QString &file) { return StoreFixtures::fileBytes(noteFileOf(file)); }
 
 // The locks held in the file's lock folder, by place, and anything else left there.
 QStringList locksBeside(const QString &file)
@@ -133,14 +121,13 @@ private slots:
         QTest::addColumn<int>("staleMs");
         QTest::addColumn<QString>("told");  // empty: the file opens
         const QString other = QStringLiteral("файл занят другой программой");
-        QTest::newRow("another station") << Holder::OtherHost << 60000
-                                         << QStringLiteral("файл занят программой на компьютере «station-b» с 00:03");
+        const QString onHost = QStringLiteral("файл занят программой на компьютере «%1» с 00:03");
+        QTest::newRow("another station") << Holder::OtherHost << 60000 << onHost.arg("station-b");
         QTest::newRow("another process of this host") << Holder::LiveHere << 60000 << other;
         QTest::newRow("a dead process of this host") << Holder::DeadHere << 60000 << QString();
         // A cloned station of this host's name: its process ids are not this machine's.
-        QTest::newRow("a dead process of a clone") << Holder::DeadOnClone << 60000
-                                                   << QStringLiteral("файл занят программой на компьютере «%1» с 00:03")
-                                                          .arg(QString::fromUtf8(ProcessIdentity::thisProcess().host));
+        QTest::newRow("a dead process of a clone")
+            << Holder::DeadOnClone << 60000 << onHost.arg(QString::fromUtf8(ProcessIdentity::thisProcess().host));
         QTest::newRow("another station gone quiet") << Holder::OtherHost << 1000 << QString();
         QTest::newRow("an empty lock, fresh") << Holder::Empty << 60000 << other;
         QTest::newRow("an empty lock, stale") << Holder::Empty << 1000 << QString();
@@ -180,7 +167,7 @@ private slots:
         QFETCH(Operation, operation);
         putLock(m_path, Holder::OtherHost);
         QVERIFY(!run(operation, m_path));
-        QVERIFY(QFile::remove(notesOf(m_path).value(0)));
+        QVERIFY(QFile::remove(noteFileOf(m_path)));
         QVERIFY(run(operation, m_path));
         QCOMPARE(locksBeside(m_path), QStringList());
         // A lock held here (as a rename holds it) is shared by every connection
@@ -246,8 +233,7 @@ private slots:
     void aHoldTakenAwayWritesNothing()
     {
         const StationLock held(m_path);
-        QCOMPARE(held.outcome(), StationLock::Outcome::Held);
-        QVERIFY(QFile::rename(notesOf(m_path).value(0), m_folder.filePath("taken")));
+        QVERIFY(QFile::rename(noteFileOf(m_path), m_folder.filePath("taken")));
         Inspection subject;
         QCOMPARE(subject.load(m_path), StoreResult::Ok);
         const QByteArray before = StoreFixtures::fileBytes(m_path);

@@ -148,8 +148,8 @@ void TestWholeFile::onlyLeftoversOfCutWritesRemoved_data()
 }
 
 // A write or a recording cut short leaves its file; the next start of its own
-// machine (host and boot) removes that once its process is gone, and nothing the program did not
-// leave so, nothing of another station's (whose locks a share may not show).
+// machine (host and boot) removes that once its process is gone, and nothing the
+// program did not leave so, nothing of another station's (whose locks a share may not show).
 void TestWholeFile::onlyLeftoversOfCutWritesRemoved()
 {
     QFETCH(QString, kind);
@@ -160,9 +160,8 @@ void TestWholeFile::onlyLeftoversOfCutWritesRemoved()
     QFETCH(bool, removed);
     if (!m_hostsOwn && (writer != sweeper || name.contains("<boot>")))
         QSKIP("host names of the test's own need a namespace of its own (root)");
-    QByteArray clone = ProcessIdentity::thisProcess().boot;
-    clone[0] = clone.at(0) == 'f' ? 'e' : 'f';
-    name.replace("<boot>", ProcessIdentity::thisProcess().boot).replace("<clone's boot>", clone);
+    const QByteArray boot = ProcessIdentity::thisProcess().boot;
+    name.replace("<boot>", boot).replace("<clone's boot>", QByteArray(16, boot.startsWith('0') ? '1' : '0'));
     QTemporaryDir dir;
     for (const char *folder : {"data/__1__", "data/Отдел/__1__", "data.recovery", "data/.vorkel-locks/3"})
         QVERIFY(QDir().mkpath(dir.filePath(folder)));
@@ -196,11 +195,8 @@ void TestWholeFile::onlyLeftoversOfCutWritesRemoved()
     const bool journalled = QFileInfo::exists(entry + "-journal");
     setHost(sweeper);
     // Swept as a start sweeps: a process of its own, its host read anew.
-    QCOMPARE(toldByChild([&dir] {
-                 LeftoverSweep::atStart(dir.filePath("data"));
-                 return QByteArray("swept");
-             }),
-             QByteArray("swept"));
+    const auto sweep = [&dir] { LeftoverSweep::atStart(dir.filePath("data")); return QByteArray("swept"); };
+    QCOMPARE(toldByChild(sweep), QByteArray("swept"));
     QCOMPARE(QFileInfo::exists(entry) || QFileInfo(entry).isSymLink(), !removed);
     QCOMPARE(QFileInfo::exists(entry + "-journal"), journalled && !removed);
     QVERIFY(kind != "link" || QFileInfo::exists(target));
@@ -251,8 +247,7 @@ QByteArray TestWholeFile::toldByChild(const std::function<QByteArray()> &work)
     QByteArray told(4096, '\0');
     const ssize_t got = child > 0 ? ::read(pipe[0], told.data(), size_t(told.size())) : -1;
     ::close(pipe[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
+    ::waitpid(child, nullptr, 0);
     return got > 0 ? told.left(int(got)) : QByteArray();
 }
 

@@ -15,6 +15,7 @@
 #include <QFileSystemModel>
 #include <QLineEdit>
 #include <QScopeGuard>
+#include <QTemporaryDir>
 
 using namespace SubjectFixtures;
 
@@ -268,19 +269,14 @@ void TestEditorSubjects::exportPacksTheMarksOnTheScreen()
 {
     QFETCH(bool, refused);
     const QString path = makeRecordedSubject(root + "/Отдел/Иван.qmz", {"Тест1"}, {})[0];
-    const QString out = QDir::homePath() + "/out";
-    QDir(out).removeRecursively();
-    QVERIFY(QDir().mkpath(out));
-    FileChooser::setChooser([&out](const FileChooser::Request &) { return out; });
+    const QTemporaryDir out, back;
+    FileChooser::setChooser([&out](const FileChooser::Request &) { return out.path(); });
     const auto realDialogs = qScopeGuard([] { FileChooser::setChooser(nullptr); });
     InspectionEditFancy editor;
-    PersoneDockWindow *dock = dockOf(editor);
-    dock->treeView()->setCurrentIndex(treeIndex(*dock, path));
-    QVERIFY(lastInspection);
+    chooseWithMovedMarks(editor, path);
     Inspection::_Test &test = lastInspection->tests[0];
     QCOMPARE(lastInspection->loadRecording(&test), StoreResult::Ok);
     const int moved = test.labels[0].TickQStart += 60;
-    test.labelsModified = true;
     if (refused) {
         Inspection other;
         QCOMPARE(other.load(path), StoreResult::Ok);
@@ -290,25 +286,22 @@ void TestEditorSubjects::exportPacksTheMarksOnTheScreen()
     }
 
     MessageBoxAnswerer answers({QMessageBox::Ok, QMessageBox::Ok});
-    dock->onActionExport();
-    const QString package = out + "/Иван.dqmz";
+    dockOf(editor)->onActionExport();
+    const QString package = out.filePath("Иван.dqmz");
     if (refused) {
         QCOMPARE(answers.asked().size(), 2);
         QVERIFY2(answers.asked()[0].contains("Не сохранено: отметки теста «Тест1»"), qPrintable(answers.asked()[0]));
         QVERIFY2(answers.asked()[1].contains("Пакет не записан"), qPrintable(answers.asked()[1]));
-        QCOMPARE(QDir(out).entryList(QDir::Files | QDir::Hidden), QStringList());
+        QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
         return;
     }
     QCOMPARE(answers.asked().size(), 1);
     QVERIFY2(answers.asked()[0].contains(package), qPrintable(answers.asked()[0]));
-    const QString target = QDir::homePath() + "/imported";
-    QDir(target).removeRecursively();
-    QVERIFY(QDir().mkpath(target));
-    QCOMPARE(SubjectPackage::importPackage(package, target, [](const QString &) { return false; }).stop, QString());
-    Inspection back;
-    QCOMPARE(back.load(target + "/Иван.qmz"), StoreResult::Ok);
-    QCOMPARE(back.loadRecording(&back.tests[0], true), StoreResult::Ok);
-    QCOMPARE(back.tests[0].labels[0].TickQStart, moved);
+    QCOMPARE(SubjectPackage::importPackage(package, back.path(), [](const QString &) { return false; }).stop, QString());
+    Inspection packed;
+    QCOMPARE(packed.load(back.filePath("Иван.qmz")), StoreResult::Ok);
+    QCOMPARE(packed.loadRecording(&packed.tests[0], true), StoreResult::Ok);
+    QCOMPARE(packed.tests[0].labels[0].TickQStart, moved);
 }
 
 VUG_TEST_MAIN(TestEditorSubjects, QApplication)
