@@ -129,22 +129,17 @@ public:
         return processWith("ssh", "-oHostKeyAlias=" + QFile::encodeName(point));
     }
 
-    // Kills the sshfs process serving the mount at point, as a crash would:
-    // the mount answers ENOTCONN from then on until it is unmounted.
+    // Kills the sshfs process serving the mount at point, as a crash would;
+    // true once the mount answers ENOTCONN, as it does until it is unmounted.
     bool killMount(const QString &point)
     {
         const QByteArray wanted = QFile::encodeName(point);
         const qint64 pid = processWith("sshfs", wanted);
-        if (pid == 0)
-            return fail("no sshfs serves " + point);
-        if (::kill(pid_t(pid), SIGKILL) != 0)
-            return fail("could not kill sshfs " + QString::number(pid));
-        // Gone once the kernel has closed its end of /dev/fuse.
-        QElapsedTimer waited;
-        waited.start();
+        if (pid == 0 || ::kill(pid_t(pid), SIGKILL) != 0)
+            return fail("no sshfs to kill serves " + point);
         struct stat status;
-        while (::stat(wanted.constData(), &status) == 0 || errno != ENOTCONN) {
-            if (waited.elapsed() > 20000)
+        for (int tries = 0; ::stat(wanted.constData(), &status) == 0 || errno != ENOTCONN; ++tries) {
+            if (tries == 2000)
                 return fail("the mount still answers after its sshfs was killed");
             QThread::msleep(10);
         }
