@@ -1,6 +1,7 @@
 #include "PersoneSearchWorker.h"
 
 #include "data/SharedConnection.h"
+#include "data/sharedfolder/KeptLockFolders.h"
 
 #include <algorithm>
 
@@ -43,6 +44,7 @@ void PersoneSearchWorker::cancel()
 void PersoneSearchWorker::run()
 {
     const SharedConnection::ThreadConnection connection;
+    const KeptLockFolders keptFolders;
     const PersoneSearchMatch match(m_conditions);
     for (int i = m_next++; i < m_files.size() && !m_canceled; i = m_next++)
         emit checked(i, match.check(m_files.at(i)));

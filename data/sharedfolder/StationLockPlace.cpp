@@ -1,5 +1,6 @@
 #include "StationLockPlace.h"
 
+#include "KeptLockFolders.h"
 #include "StationLock.h"
 #include "TemporaryName.h"
 
@@ -100,13 +101,10 @@ StationLockPlace::Folder::~Folder()
 }
 
 StationLockPlace::StationLockPlace(QByteArray place)
-    : m_path(std::move(place)), m_name(m_path.mid(m_path.lastIndexOf('/') + 1))
+    : m_path(std::move(place))
+    , m_name(m_path.mid(m_path.lastIndexOf('/') + 1))
+    , m_folder(KeptLockFolders::open(parentOf(m_path), m_error))
 {
-    const int descriptor = ::open(parentOf(m_path).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (descriptor < 0)
-        m_error = errno;
-    else
-        m_folder = std::make_shared<const Folder>(descriptor);
 }
 
 // Seeded once a thread from the system: a note's name must be unique, not secret.

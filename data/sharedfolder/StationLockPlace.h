@@ -77,6 +77,6 @@ public:
 private:
     QByteArray m_path;
     QByteArray m_name;
+    int m_error = 0;  // before m_folder, whose opening sets it
     std::shared_ptr<const Folder> m_folder;
-    int m_error = 0;
 };

@@ -1,5 +1,6 @@
 #include "StationLockTaking.h"
 
+#include "KeptLockFolders.h"
 #include "StationHold.h"
 #include "StationLockNote.h"
 #include "StationLockPlace.h"
@@ -144,8 +145,12 @@ StationLockTaking::Step StationLockTaking::putNote(StationLockPlace &place, std:
     const int descriptor =
         ::openat(place.descriptor(), name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
     const int openError = errno;
+    if (descriptor < 0 && openError == ENOENT) {
+        KeptLockFolders::forget(StationLockPlace::parentOf(m_place));
+        return Step::Again;
+    }
     if (descriptor < 0)
-        return openError == ENOENT ? Step::Again : refusedFiles(StationLockPlace::parentOf(m_place), openError);
+        return refusedFiles(StationLockPlace::parentOf(m_place), openError);
     const StationLockNote note = StationLockNote::ofThisProcess();
     const QByteArray bytes = note.toBytes();
     errno = 0;

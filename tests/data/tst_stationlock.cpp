@@ -1,6 +1,7 @@
 #include "StoreFixtures.h"
 #include "data/DatabaseFileLock.h"
 #include "data/SaveRefusal.h"
+#include "data/sharedfolder/KeptLockFolders.h"
 #include "data/sharedfolder/ProcessIdentity.h"
 #include "data/sharedfolder/StationLock.h"
 #include "data/sharedfolder/StationLockNote.h"
@@ -208,6 +209,27 @@ private slots:
         threads.waitForDone();
         QCOMPARE(refused.load(), 0);
         QCOMPARE(locksBeside(m_path), QStringList());
+    }
+
+    // A search keeps its lock folders open while it runs: one removed
+    // meanwhile is opened afresh, and none stays open after the search.
+    void keptLockFoldersFollowTheirFolderAndClose()
+    {
+        const QString locks = QFileInfo(StationLock::lockPlaceOf(m_path)).path();
+        const auto openOnLocks = [&locks] {
+            int open = 0;
+            for (const QFileInfo &fd : QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::AllEntries | QDir::System))
+                open += fd.symLinkTarget() == locks;
+            return open;
+        };
+        {
+            const KeptLockFolders kept;
+            QCOMPARE(StationLock(m_path).outcome(), StationLock::Outcome::Held);
+            QVERIFY(QDir(locks).removeRecursively());
+            QCOMPARE(StationLock(m_path).outcome(), StationLock::Outcome::Held);
+            QCOMPARE(openOnLocks(), 1);
+        }
+        QCOMPARE(openOnLocks(), 0);
     }
 
     // A hidden lock could look like a temporary file the start removes. A long
