@@ -478,8 +478,10 @@ StoreResult Inspection::deleteTest(const QUuid &id)
     const QString owner = rowIdOf(id);
     const int index = indexOfTest(id);
     const QString changed = index < 0 ? QString() : testChanged(tests[index]);
+    // The examiner deletes the test with whatever recording it holds.
     return writeChecked(store,
-                        {{owner, InspectionDataType::Struct, changed}, {owner, InspectionDataType::Recording, changed}},
+                        {{owner, InspectionDataType::Struct, changed},
+                         {owner, InspectionDataType::Recording, changed, RowsAsRead::Unseen::Passes}},
                         [&] {
                             if (!store.deleteTest(owner))
                                 return store.outcome(false, StoreResult::NotWritten);
@@ -499,7 +501,7 @@ StoreResult Inspection::deleteTestData(const QUuid &id)
     const QString owner = rowIdOf(id);
     const int index = indexOfTest(id);
     const QString changed = index < 0 ? QString() : testChanged(tests[index]);
-    return writeChecked(store, {{owner, InspectionDataType::Recording, changed}}, [&] {
+    return writeChecked(store, {{owner, InspectionDataType::Recording, changed, RowsAsRead::Unseen::Passes}}, [&] {
         if (!store.deleteTestExcept(owner, InspectionDataType::Struct))
             return store.outcome(false, StoreResult::NotWritten);
         noteGone(owner, {InspectionDataType::Recording, InspectionDataType::RecordingHeader,

@@ -3,6 +3,7 @@
 #include "BinaryJson.h"
 #include "DatabaseSchema.h"
 #include "InspectionDataType.h"
+#include "ProgramWrites.h"
 #include "SharedConnection.h"
 #include "SqliteLengthLimit.h"
 
@@ -109,6 +110,9 @@ InspectionStore::InspectionStore(const QString &path, Access access)
     if (path.isEmpty() || (access != CreateFile && !isReadable(path, m_failure)))
         return;
     const bool mayCreate = access == CreateFile;
+    // A file made anew under the name holds nothing this program wrote there before.
+    if (mayCreate && !file.exists())
+        ProgramWrites::thisProgram().forget(path);
     if (!SharedConnection::openFile(path, QStringLiteral("inspection"),
                                     mayCreate ? SharedConnection::MayCreate : SharedConnection::MustExist)) {
         failed(SharedConnection::database().lastError());

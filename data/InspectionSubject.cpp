@@ -141,9 +141,9 @@ StoreResult Inspection::saveQuestionnaire(const _Person &person, const QVector<Q
     const QVector<RowCheck> checks{
         {kSubjectRow, InspectionDataType::Questionnaire, questionnaireChanged()},
         {kPreTestId, InspectionDataType::Singleton, preTestChanged()},
-        {kSubjectRow, InspectionDataType::Photo, photosChanged(), true},
-        {kSubjectRow, InspectionDataType::FileContent, filesChanged(), true},
-        {kSubjectRow, InspectionDataType::FileName, filesChanged(), true}};
+        {kSubjectRow, InspectionDataType::Photo, photosChanged(), RowsAsRead::Unseen::Refuses},
+        {kSubjectRow, InspectionDataType::FileContent, filesChanged(), RowsAsRead::Unseen::Refuses},
+        {kSubjectRow, InspectionDataType::FileName, filesChanged(), RowsAsRead::Unseen::Refuses}};
     return writeChecked(store, checks, [&] {
         StoreResult result = writePerson(store, m_rows, person);
         if (result == StoreResult::Ok)

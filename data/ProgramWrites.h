@@ -15,6 +15,10 @@ public:
     static ProgramWrites &thisProgram();
 
     void note(const QString &file, const QString &owner, int kind, quint64 fingerprint);
+    // A file made anew or replaced whole under that name holds none of them.
+    void forget(const QString &file);
+    // What this program last wrote into the row; false when it wrote nothing there.
+    bool lastWritten(const QString &file, const QString &owner, int kind, quint64 &fingerprint) const;
     // Whether the row holds what this program last wrote into it.
     bool wrote(const QString &file, const QString &owner, int kind, quint64 fingerprint) const;
 

@@ -163,6 +163,21 @@ void RowsAsRead::publishSince(const RowsAsRead &before, const QString &file) con
     }
 }
 
+bool RowsAsRead::isAsKnown(const QString &file, const Check &check, quint64 stored) const
+{
+    quint64 read = InspectionStore::kAbsent;
+    if (noted(check.owner, check.kind, read))
+        return stored == read;
+    if (check.unseen == Unseen::Refuses)
+        return false;
+    // Unseen here, it may have been written by another holder of the file
+    // in this program, as a recording's end writes a test the review shows.
+    quint64 written = InspectionStore::kAbsent;
+    if (ProgramWrites::thisProgram().lastWritten(file, check.owner, check.kind, written))
+        return stored == written;
+    return check.unseen == Unseen::Passes || stored == InspectionStore::kAbsent;
+}
+
 StoreResult RowsAsRead::check(InspectionStore &store, const QString &file, const QVector<Check> &checks,
                               Subject subject, const SubjectChanged &words) const
 {
@@ -170,15 +185,10 @@ StoreResult RowsAsRead::check(InspectionStore &store, const QString &file, const
     if (held != StoreResult::Ok)
         return held;
     for (const Check &check : checks) {
-        const auto known = m_rows.constFind({check.owner, check.kind});
-        if (known == m_rows.constEnd() && check.mustBeRead)
-            return {StoreResult::Changed, check.changed};
-        if (known == m_rows.constEnd())
-            continue;
         quint64 stored = InspectionStore::kAbsent;
         if (!storedFingerprint(store, check.owner, check.kind, stored))
             return store.outcome(false, StoreResult::NotWritten);
-        if (stored != *known)
+        if (!isAsKnown(file, check, stored))
             return {StoreResult::Changed, check.changed};
     }
     return StoreResult::Ok;

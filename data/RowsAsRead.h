@@ -13,18 +13,21 @@ class StoredBytes;
 // What the rows of one subject file held as an examination read or last
 // wrote them, by owner and kind, and the check a save makes against them in
 // its transaction: a row another program changed, removed or put in is never
-// written over, and a file that no longer holds the subject read takes nothing.
+// written over, nor one this program never saw; a file that no longer holds
+// the subject read takes nothing.
 class RowsAsRead
 {
 public:
+    // What a check makes of a row this program never read nor wrote: a
+    // save's row goes in only where the file holds none; one the examiner
+    // must have seen refuses the save even then; a delete's goes with it.
+    enum class Unseen { MustBeAbsent, Refuses, Passes };
     // A row a save depends on, and what the examiner is told when it changed.
-    // One that must have been read refuses the save when it was not: what
-    // the examiner never saw is never replaced.
     struct Check {
         QString owner;
         int kind;
         QString changed;
-        bool mustBeRead = false;
+        Unseen unseen = Unseen::MustBeAbsent;
     };
     // What a save goes into besides its rows. The subject's own records go
     // only where the questionnaire is as read. A test's rows go where the
@@ -45,10 +48,12 @@ public:
     bool noted(const QString &owner, int kind, quint64 &fingerprint) const;
     void clear() { m_rows.clear(); }
     void swap(RowsAsRead &other) { m_rows.swap(other.m_rows); }
-    // Ok when the file holds the subject read and every row checked that was
-    // read is as noted; else Changed with the check's words, or the store's
-    // failure. The questionnaire and tests this program wrote through another
-    // of its holders of the file are the subject as read.
+    // Ok when the file holds the subject read and every row checked is as
+    // noted or, unseen here, as this program last wrote it through another
+    // of its holders of the file, or absent where it never saw it; else
+    // Changed with the check's words, or the store's failure. The
+    // questionnaire and tests this program wrote through another of its
+    // holders of the file are the subject as read.
     StoreResult check(InspectionStore &store, const QString &file, const QVector<Check> &checks, Subject subject,
                       const SubjectChanged &words) const;
     // Whether the file still holds a test read or written here, or none was:
@@ -70,6 +75,8 @@ private:
     StoreResult checkQuestionnaire(InspectionStore &store, const QString &file, const SubjectChanged &words) const;
     StoreResult checkTestsHeld(InspectionStore &store, const SubjectChanged &words) const;
     StoreResult checkNoUnseenTest(InspectionStore &store, const QString &file, const SubjectChanged &words) const;
+    // Whether the stored row is one the check may replace.
+    bool isAsKnown(const QString &file, const Check &check, quint64 stored) const;
     // Whether a test was read or written here and not removed since.
     bool readsTests() const;
     bool storedFingerprint(InspectionStore &store, const QString &owner, int kind, quint64 &fingerprint) const;

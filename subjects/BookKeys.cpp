@@ -55,8 +55,10 @@ namespace BookKeys {
 
 void addSubjectKeysToBook(const QString &subjectPath, SubjectPackage::ImportResult &result)
 {
+    // One examination reads and saves: its save replaces only the questionnaire it read.
+    Inspection subject(subjectPath);
     InspectionPerson person;
-    Inspection(subjectPath).loadPerson(person);
+    subject.loadPerson(person);
     if (tagIdSet(person.Tags).isEmpty())
         return;
     QHash<QUuid, QUuid> joins;
@@ -64,7 +66,7 @@ void addSubjectKeysToBook(const QString &subjectPath, SubjectPackage::ImportResu
         return;
     // The subject file takes the joined keys once the book holds them: the
     // book and the subject share one connection, so not within its transaction.
-    if (Inspection(subjectPath).savePerson(joinedPerson(person, joins)) != StoreResult::Ok) {
+    if (subject.savePerson(joinedPerson(person, joins)) != StoreResult::Ok) {
         // The keys join the book as they are.
         storeLackingKeys(person, false, joins, result);
         return;

@@ -8,6 +8,7 @@
 #include "data/InspectionMedia.h"
 #include "data/InspectionStore.h"
 #include "data/InspectionTestNames.h"
+#include "data/ProgramWrites.h"
 #include "data/SharedConnection.h"
 #include "data/sharedfolder/WholeFile.h"
 
@@ -206,6 +207,8 @@ QString importSubjectEntry(QFile &package, const QString &targetFolder,
         for (const QString &path : QStringList{existing} + SharedConnection::sideFiles(existing))
             QFile::remove(path);
     }
+    // Replaced whole: what this program wrote into the file before is gone.
+    ProgramWrites::thisProgram().forget(subject);
     result.imported << subject;
     return subject;
 }

@@ -60,10 +60,24 @@ void open(Inspection &inspection, const QString &path, Inspection::_Person &pers
     QCOMPARE(inspection.loadRecording(named(inspection, "recorded")), StoreResult::Ok);
 }
 
-// One edit along a save path, told apart by its value.
-StoreResult edit(Inspection &inspection, Inspection::_Person &person, SavePath path, int value)
+// Петров's file in a folder of its own, held as the editor holds it.
+struct OpenSubject {
+    QTemporaryDir dir;
+    const QString file = dir.filePath("Петров.qmz");
+    Inspection ours;
+    Inspection::_Person person;
+    OpenSubject()
+    {
+        makeSubject(file, QStringLiteral("Петров"));
+        open(ours, file, person);
+    }
+};
+
+// One edit along a save path, told apart by its value; marks and scores go onto the test named on.
+StoreResult edit(Inspection &inspection, Inspection::_Person &person, SavePath path, int value,
+                 const QString &on = QStringLiteral("recorded"))
 {
-    Inspection::_Test *recorded = named(inspection, "recorded");
+    Inspection::_Test *recorded = named(inspection, on);
     Inspection::_Test *planned = named(inspection, kPlanned);
     switch (path) {
     case SavePath::Structure:
@@ -142,15 +156,27 @@ bool writeAsHolder(Writer writer, const QString &file)
         return false;
     if (writer == Writer::Keys) {
         person.Tags = QStringLiteral("{5f1c7f7e-9a2e-4c43-8d1e-2b6f0c1d9a10}");
-        return Inspection(file).savePerson(person) == StoreResult::Ok;
+        return dialog.savePerson(person) == StoreResult::Ok;
     }
     person.Comments += QStringLiteral("comment");
     return dialog.saveQuestionnaire(person, dialog.loadPhotoRecords(), dialog.loadFiles()) == StoreResult::Ok;
 }
 
-// The second program's act: the writer's number and the file.
+// The other program's save along a path onto the test recorded last.
+bool saveOnRecordedLast(SavePath path, const QString &file)
+{
+    Inspection other;
+    Inspection::_Person person;
+    return other.loadSubject(file, person) == StoreResult::Ok && other.loadMetricParams() == StoreResult::Ok
+           && other.loadRecording(named(other, kPlanned)) == StoreResult::Ok
+           && edit(other, person, path, 2, kPlanned) == StoreResult::Ok;
+}
+
+// The second program's act: the writer's number and the file, or a save path's after "on-recorded-last".
 bool actAsAnotherProgram(const QStringList &words)
 {
+    if (words.size() == 3 && words[0] == QLatin1String("on-recorded-last"))
+        return saveOnRecordedLast(SavePath(words[1].toInt()), words[2]);
     return words.size() == 2 && writeAsHolder(Writer(words[0].toInt()), words[1]);
 }
 
@@ -191,6 +217,8 @@ private slots:
     void savesNeverOverwriteNorRemake();
     void ownHoldersNeverRefuseEachOther_data();
     void ownHoldersNeverRefuseEachOther();
+    void testRecordedHereKeepsAnothersSave_data();
+    void testRecordedHereKeepsAnothersSave();
     void rereadAfterRefusalShowsTheFile_data();
     void rereadAfterRefusalShowsTheFile();
     void absentFilesAreToldByCause_data();
@@ -304,12 +332,10 @@ void TestForeignChanges::ownHoldersNeverRefuseEachOther()
     QFETCH(Writer, writer);
     QFETCH(SavePath, path);
     QFETCH(bool, apart);
-    QTemporaryDir dir;
-    const QString file = dir.filePath("Петров.qmz");
-    makeSubject(file, QStringLiteral("Петров"));
-    Inspection ours;
-    Inspection::_Person person;
-    open(ours, file, person);
+    OpenSubject subject;
+    Inspection &ours = subject.ours;
+    Inspection::_Person &person = subject.person;
+    const QString &file = subject.file;
     // As the editor holds it after a test's polygram was deleted: read anew.
     QCOMPARE(ours.reread(), StoreResult::Ok);
     QVERIFY(apart ? AnotherProgram::act({QString::number(int(writer)), file}) : writeAsHolder(writer, file));
@@ -318,6 +344,34 @@ void TestForeignChanges::ownHoldersNeverRefuseEachOther()
     // A test new to the file goes in beside those this program put there.
     QVector<Inspection::_Test> added{recordedTest(QStringLiteral("added"), 0)};
     QCOMPARE(ours.saveNewTestStructs(added), StoreResult::Ok);
+}
+
+void TestForeignChanges::testRecordedHereKeepsAnothersSave_data()
+{
+    QTest::addColumn<SavePath>("path");
+    QTest::addColumn<bool>("anotherSaved");
+    const QPair<const char *, SavePath> paths[] = {
+        {"marks", SavePath::Marks}, {"points", SavePath::Points}, {"metric values", SavePath::MetricValues}};
+    for (const auto &path : paths) {
+        QTest::addRow("%s", path.first) << path.second << false;
+        QTest::addRow("%s, another program's save between", path.first) << path.second << true;
+    }
+}
+
+void TestForeignChanges::testRecordedHereKeepsAnothersSave()
+{
+    QFETCH(SavePath, path);
+    QFETCH(bool, anotherSaved);
+    OpenSubject held;
+    // Recorded in this run: its marks and scores rows were never read here.
+    QCOMPARE(edit(held.ours, held.person, SavePath::Recording, 1), StoreResult::Ok);
+    QVERIFY(!anotherSaved
+            || AnotherProgram::act({QStringLiteral("on-recorded-last"), QString::number(int(path)), held.file}));
+    const QByteArray before = fileBytes(held.file);
+    const StoreResult result = edit(held.ours, held.person, path, 1, kPlanned);
+    QCOMPARE(result == StoreResult::Changed, anotherSaved);
+    QCOMPARE(result == StoreResult::Ok, !anotherSaved);
+    QCOMPARE(fileBytes(held.file) == before, anotherSaved);
 }
 
 void TestForeignChanges::rereadAfterRefusalShowsTheFile_data()
