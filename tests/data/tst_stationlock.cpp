@@ -265,7 +265,7 @@ private slots:
         QVERIFY(StationLockNote::fromBytes(taken).isThisProcess());
         QTRY_VERIFY_WITH_TIMEOUT(noteOf(temporary) != taken, 30000);
         // Every station looks in the same one of the lock folders, whatever its processor.
-        const QString locks = QFileInfo(m_folder.path()).canonicalFilePath() + "/" + StationLock::kFolder;
+        const QString locks = QFileInfo(m_folder.path()).canonicalFilePath() + "/" + StationLockTerms::kFolder;
         QCOMPARE(StationLock::lockPlaceOf(temporary), locks + "/12/,Иванов.qmz~vorkel.AbCdEf");
         QCOMPARE(StationLock::lockPlaceOf(m_path), locks + "/14/Иванов.qmz");
     }
