@@ -6,6 +6,7 @@
 #include "ProgramWrites.h"
 #include "SharedConnection.h"
 #include "SqliteLengthLimit.h"
+#include "sharedfolder/StationLockVfs.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -150,7 +151,7 @@ QString InspectionStore::refusalOf(const QString &path)
 
 StoreResult InspectionStore::openFailure() const
 {
-    return {m_busy ? StoreResult::Busy : StoreResult::NotOpen, m_failure};
+    return {m_busy ? StoreResult::Busy : StoreResult::NotOpen, m_failure, m_lock};
 }
 
 StoreResult InspectionStore::whyNotRead() const
@@ -162,13 +163,14 @@ StoreResult InspectionStore::outcome(bool done, StoreResult::Code failure) const
 {
     if (done)
         return StoreResult::Ok;
-    return {m_busy ? StoreResult::Busy : failure, m_failure};
+    return {m_busy ? StoreResult::Busy : failure, m_failure, m_lock};
 }
 
 bool InspectionStore::failed(const QSqlError &error)
 {
     m_busy = m_busy || SharedConnection::isBusy(error);
     m_failure = reasonOf(error);
+    m_lock = StationLockVfs::verdictOfThisThread();
     return false;
 }
 

@@ -173,7 +173,8 @@ private:
     bool visitRows(const QString &condition, const QVariantList &values, int kind, int count, const RowTaker &take);
     bool visitRows(const QString &condition, const QVariantList &values, int kind, int count, const RowVisitor &visit);
     bool readData(qint64 rowId, QByteArray &data);
-    // Notes a failed statement's cause; false, for the caller's return.
+    // Notes a failed statement's cause, with what the station lock found
+    // of it; false, for the caller's return.
     bool failed(const QSqlError &error);
     bool ranStatement(const QString &statement);
     struct Selection {
@@ -190,6 +191,7 @@ private:
     QHash<int, QHash<QString, QVector<qint64>>> m_places;
     QString m_refusal;
     QString m_failure;
+    StationLockVerdict m_lock;
 };
 
 class InspectionStore::Batch

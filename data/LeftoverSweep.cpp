@@ -109,7 +109,7 @@ void removeIn(const QByteArray &path, int depth)
         // Hidden names only are looked at: the listing's other thousands cost nothing.
         if (entry.d_name[0] != '.' && depth < kDeepest && isFolder(folder, entry))
             removeIn(entryPath, depth + 1);
-        else if (qstrcmp(entry.d_name, StationLock::kFolder) == 0)
+        else if (qstrcmp(entry.d_name, StationLockTerms::kFolder) == 0)
             removeAsidesIn(entryPath);
         else if (entry.d_name[0] == '.')
             removeIfLeft(folder, entry.d_name, entryPath);

@@ -1,14 +1,16 @@
 #include "SaveRefusal.h"
 
 #include "FolderReach.h"
-#include "sharedfolder/StationLock.h"
 
 #include <QCoreApplication>
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
+
+#include <cstring>
 
 namespace {
 
@@ -27,17 +29,37 @@ QString whyAbsent(const StoreResult &result, const QString &path)
 }
 
 // Why the lock refused the file or its hold was lost; empty when neither.
-QString lockProblem(const StoreResult &result, const QString &path)
+QString lockProblem(const StoreResult &result)
 {
-    return hasOwnCause(result) ? QString() : StationLock::problemOf(path);
+    const StationLockVerdict::Kind kind = result.lock().kind;
+    if (hasOwnCause(result) || (kind != StationLockVerdict::Kind::Refused && kind != StationLockVerdict::Kind::Lost))
+        return QString();
+    return SaveRefusal::lockReason(result.lock());
 }
 
 // A file out of reach is not gone: once its disk answers again, a retry
 // saves; nor is a file whose lock was lost or refused.
 bool mayRetry(const StoreResult &result, const QString &path)
 {
-    return result == StoreResult::Busy || !lockProblem(result, path).isEmpty()
+    return result == StoreResult::Busy || !lockProblem(result).isEmpty()
            || (!hasOwnCause(result) && FolderReach::isOutOfReach(FolderReach::statError(path)));
+}
+
+QString shown(const QByteArray &path) { return QDir::toNativeSeparators(QFile::decodeName(path)); }
+
+// What lies in the way of the lock, named for the examiner to remove.
+QString refusedPlace(const StationLockVerdict &refused)
+{
+    switch (refused.place) {
+    case StationLockVerdict::Place::NotANote:
+        return tr("на месте блокировки %1 лежит не файл; уберите это").arg(shown(refused.path));
+    case StationLockVerdict::Place::NotAFolder:
+        return tr("на месте папки блокировок %1 лежит не папка; уберите это").arg(shown(refused.path));
+    case StationLockVerdict::Place::TakesNoFile:
+        break;
+    }
+    return tr("папка блокировок %1 не принимает файлов (%2), а без блокировки файл не изменяется")
+        .arg(shown(refused.path), QString::fromLocal8Bit(strerror(refused.error)));
 }
 
 int ask(QWidget *parent, const QString &text, QMessageBox::StandardButton first, const QString &firstLabel,
@@ -60,10 +82,10 @@ QString notSaved(const QString &edit)
 QString SaveRefusal::reason(const StoreResult &result, const QString &path)
 {
     if (result == StoreResult::Busy)
-        return StationLock::busyReason(path);
+        return busyReason(result.lock());
     if (result == StoreResult::Changed)
         return result.cause();
-    const QString problem = lockProblem(result, path);
+    const QString problem = lockProblem(result);
     if (!problem.isEmpty())
         return problem;
     const QString absent = whyAbsent(result, path);
@@ -74,6 +96,36 @@ QString SaveRefusal::reason(const StoreResult &result, const QString &path)
     if (!result.cause().isEmpty())
         return result.cause();
     return tr("файл недоступен для записи или диск заполнен");
+}
+
+QString SaveRefusal::lockReason(const StationLockVerdict &verdict)
+{
+    switch (verdict.kind) {
+    case StationLockVerdict::Kind::None:
+        break;
+    case StationLockVerdict::Kind::Busy:
+        return busyReason(verdict);
+    case StationLockVerdict::Kind::Refused:
+        return refusedPlace(verdict);
+    case StationLockVerdict::Kind::Lost:
+        return tr("блокировка файла потеряна, пока этот компьютер не отвечал или не было "
+                  "связи с сетевой папкой; файл мог занять другой компьютер");
+    case StationLockVerdict::Kind::Failed:
+        return tr("нет связи с папкой блокировок файла");
+    }
+    return QString();
+}
+
+QString SaveRefusal::busyReason(const StationLockVerdict &holder)
+{
+    if (!holder.otherHost)
+        return tr("файл занят другой программой");
+    if (!holder.since.isValid())
+        return tr("файл занят программой на компьютере «%1»").arg(holder.host);
+    const QDateTime since = holder.since.toLocalTime();
+    const QString when = since.date() == QDate::currentDate() ? since.toString(QStringLiteral("hh:mm"))
+                                                              : since.toString(QStringLiteral("dd.MM.yyyy hh:mm"));
+    return tr("файл занят программой на компьютере «%1» с %2").arg(holder.host, when);
 }
 
 QString SaveRefusal::outOfReach()

@@ -16,6 +16,13 @@ public:
     // Why, in the examiner's words: the lock, the file gone or out of reach,
     // another program's change, or the cause the system gave.
     static QString reason(const StoreResult &result, const QString &path);
+    // What the station lock found, in the examiner's words: the holder of a
+    // busy file, the place that refused a lock, a hold lost, a lock folder
+    // out of reach; empty when it found nothing.
+    static QString lockReason(const StationLockVerdict &verdict);
+    // Why a file is busy: the station that holds it and since when, when
+    // the verdict names another station; else another program.
+    static QString busyReason(const StationLockVerdict &holder);
     // What is said of a file stat(2) could not look at, by its errno: gone,
     // or on a disk or network folder that does not answer; empty for 0.
     static QString absence(int error);

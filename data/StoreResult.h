@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sharedfolder/StationLockTerms.h"
+
 #include <QString>
 
 // What a subject-file operation achieved, with its cause, for callers that
@@ -22,6 +24,11 @@ public:
     // The cause as the system or the check gave it: for Changed, what changed
     // (a test's name or a record's); else the system's words, or empty.
     StoreResult(Code code, const QString &cause) : m_code(code), m_cause(cause) {}
+    // With what the station lock found, when it kept the file from the operation.
+    StoreResult(Code code, const QString &cause, const StationLockVerdict &lock)
+        : m_code(code), m_cause(cause), m_lock(lock)
+    {
+    }
 
     // The first failure of two; a lock that stopped the store outweighs what
     // was read before it: the examiner tries again rather than taking the
@@ -36,8 +43,10 @@ public:
     operator Code() const { return m_code; }
     Code code() const { return m_code; }
     const QString &cause() const { return m_cause; }
+    const StationLockVerdict &lock() const { return m_lock; }
 
 private:
     Code m_code;
     QString m_cause;
+    StationLockVerdict m_lock;
 };

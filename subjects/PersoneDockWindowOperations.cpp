@@ -8,6 +8,7 @@
 #include "data/FileManager.h"
 #include "data/FileChooser.h"
 #include "data/Inspection.h"
+#include "data/SaveRefusal.h"
 #include "data/sharedfolder/StationLock.h"
 #include "data/WaitCursor.h"
 
@@ -157,11 +158,12 @@ void PersoneDockWindow::action_DeleteUser()
         announceRemoval();
     }
     if (!failed.isEmpty()) {
-        const bool held = failed == path && !StationLock::holderOf(path).host.isEmpty();
+        const StationLockVerdict holder = failed == path ? StationLock::holderOf(path) : StationLockVerdict();
+        const bool held = !holder.host.isEmpty();
         QMessageBox::warning(this, tr("Воркел"),
                              tr("Не удалось переместить в корзину файл\n%1\nОстальные файлы обследуемого не тронуты.")
                                      .arg(failed)
-                                 + (held ? QStringLiteral("\n(%1)").arg(StationLock::busyReason(path)) : QString()));
+                                 + (held ? QStringLiteral("\n(%1)").arg(SaveRefusal::busyReason(holder)) : QString()));
     }
     updateActions();
 }
@@ -217,7 +219,7 @@ void PersoneDockWindow::renameEntry(const QModelIndex &index, const QString &tex
         break;
     case SubjectStore::NameProblem::Busy:
         why = tr("Не удалось переименовать «%1»: %2.")
-                  .arg(QFileInfo(oldPath).fileName(), StationLock::busyReason(oldPath));
+                  .arg(QFileInfo(oldPath).fileName(), SaveRefusal::busyReason(StationLock::holderOf(oldPath)));
         break;
     case SubjectStore::NameProblem::Failed:
         why = SubjectStore::refusedName(oldPath, text, folder);

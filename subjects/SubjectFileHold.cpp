@@ -1,14 +1,12 @@
 #include "SubjectFileHold.h"
 
-#include <QCoreApplication>
+#include "data/SaveRefusal.h"
 
 SubjectFileHold::SubjectFileHold(const QString &path)
     : m_station(path), m_database(m_station.allows() ? path : QString())
 {
     if (m_station.outcome() == StationLock::Outcome::Busy || m_database.isBusy())
-        m_refusal = StationLock::busyReason(path);
+        m_refusal = SaveRefusal::busyReason(m_station.verdict());
     else if (!m_station.allows())
-        m_refusal = StationLock::problemOf(path);
-    if (!m_station.allows() && m_refusal.isEmpty())
-        m_refusal = QCoreApplication::translate("SubjectPackage", "нет связи с папкой блокировок файла");
+        m_refusal = SaveRefusal::lockReason(m_station.verdict());
 }

@@ -50,15 +50,13 @@ std::chrono::nanoseconds StationHold::now()
 
 bool StationHold::isFresh(std::chrono::nanoseconds at) const
 {
-    return at - std::chrono::nanoseconds(m_provenAt.load()) < StationLock::staleAfter() / 2;
+    return at - std::chrono::nanoseconds(m_provenAt.load()) < StationLockTerms::proofLasts(StationLock::staleAfter());
 }
 
 void StationHold::lose(const char *why)
 {
-    if (!m_lost.exchange(true)) {
+    if (!m_lost.exchange(true))
         qCWarning(lcStationLock) << "the hold on a lock was lost," << why << m_place;
-        StationLock::tellLost(m_place);
-    }
 }
 
 QByteArray StationHold::lockFolder() const

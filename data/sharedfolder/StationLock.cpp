@@ -7,7 +7,6 @@
 #include "StationLockTaking.h"
 #include "TemporaryName.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
@@ -26,15 +25,9 @@
 
 Q_LOGGING_CATEGORY(lcStationLock, "vug.lock", QtWarningMsg)
 
-const char StationLock::kFolder[] = ".vorkel-locks";
-
 namespace {
 
-// Longer than a share was seen away (24 s), so a holder cut off for a while
-// keeps its lock.
-std::atomic<long long> staleMs{30000};
-// Places whose refusals are remembered at once; more start afresh.
-constexpr size_t kRememberedProblems = 64;
+std::atomic<long long> staleMs{StationLockTerms::kStaleAfter.count()};
 
 struct Entry {
     std::shared_ptr<StationHold> hold;
@@ -42,8 +35,6 @@ struct Entry {
     // Being made or removed by one thread; the others wait for it.
     bool settling = false;
 };
-
-QString tr(const char *text) { return QCoreApplication::translate("StationLock", text); }
 
 // Part of the locks this process holds: files whose names hash alike share
 // one, so threads opening different files seldom wait on each other.
@@ -54,42 +45,9 @@ struct Shard {
     std::map<QByteArray, Entry> held;
 };
 
-// Why a lock's place was refused or a hold lost, by place.
-class Problems
-{
-public:
-    // Every take clears its place's: while nothing is told, without a lock,
-    // since a search's threads take thousands at once.
-    void tell(const QByteArray &place, const QString &words)
-    {
-        if (words.isEmpty() && m_count.load() == 0)
-            return;
-        const std::lock_guard<std::mutex> guard(m_mutex);
-        if (words.isEmpty())
-            m_told.erase(place);
-        else if (m_told.size() >= kRememberedProblems)
-            m_told.clear();
-        if (!words.isEmpty())
-            m_told[place] = words;
-        m_count = int(m_told.size());
-    }
-    QString of(const QByteArray &place)
-    {
-        const std::lock_guard<std::mutex> guard(m_mutex);
-        const auto told = m_told.find(place);
-        return told == m_told.end() ? QString() : told->second;
-    }
-
-private:
-    std::mutex m_mutex;
-    std::map<QByteArray, QString> m_told;
-    std::atomic<int> m_count{0};
-};
-
 struct Registry {
     std::array<Shard, 64> shards;
     StationLockRefresher refresher{[this] { return held(); }};
-    Problems problems;
 
     Shard &shardOf(const QByteArray &key) { return shards[qHash(key) % shards.size()]; }
 
@@ -173,8 +131,15 @@ QByteArray canonical(const QByteArray &path)
 }  // namespace
 
 StationLock::StationLock(const QString &path)
-    : m_path(QFile::encodeName(QFileInfo(path).absoluteFilePath())), m_outcome(acquire(m_path, &m_hold))
+    : m_path(QFile::encodeName(QFileInfo(path).absoluteFilePath())), m_outcome(acquire(m_path, &m_hold, &m_verdict))
 {
+}
+
+StationLockVerdict StationLock::verdict() const
+{
+    if (m_outcome == Outcome::Held && !allows())
+        return StationLockVerdict{StationLockVerdict::Kind::Lost};
+    return m_verdict;
 }
 
 bool StationLock::allows() const
@@ -189,7 +154,8 @@ StationLock::~StationLock()
         release(m_path);
 }
 
-StationLock::Outcome StationLock::acquire(const QByteArray &path, std::shared_ptr<StationHold> *hold)
+StationLock::Outcome StationLock::acquire(const QByteArray &path, std::shared_ptr<StationHold> *hold,
+                                          StationLockVerdict *verdict)
 {
     const QByteArray key = canonical(path);
     Shard &locks = registry().shardOf(key);
@@ -199,6 +165,8 @@ StationLock::Outcome StationLock::acquire(const QByteArray &path, std::shared_pt
             ++held->second.count;
             if (hold)
                 *hold = held->second.hold;
+            if (verdict)
+                *verdict = StationLockVerdict();
             return Outcome::Held;
         }
         locks.settled.wait(guard);
@@ -207,7 +175,10 @@ StationLock::Outcome StationLock::acquire(const QByteArray &path, std::shared_pt
     guard.unlock();
     std::shared_ptr<StationHold> taken;
     const Folder folder = folderOf(StationLockPlace::parentOf(key));
-    const Outcome outcome = StationLockTaking(key, folder.mode, folder.listing).take(taken);
+    StationLockTaking taking(key, folder.mode, folder.listing);
+    const Outcome outcome = taking.take(taken);
+    if (verdict)
+        *verdict = taking.verdict();
     if (outcome == Outcome::Held)
         registry().refresher.start();
     guard.lock();
@@ -262,51 +233,16 @@ QString StationLock::lockPlaceOf(const QString &path)
         StationLockPlace::placeOf(canonical(QFile::encodeName(QFileInfo(path).absoluteFilePath()))));
 }
 
-StationLock::Holder StationLock::holderOf(const QString &path)
+StationLockVerdict StationLock::holderOf(const QString &path)
 {
-    Holder holder;
     const StationLockPlace place(QFile::encodeName(lockPlaceOf(path)));
     const StationLockPlace::Notes notes = place.isOpen() ? place.notes(StationLockPlace::Listing::Anew) : StationLockPlace::Notes();
     QByteArray bytes;
     if (notes.names.size() == 1 ? !place.read(notes.names.first(), bytes)
                                 : !notes.oldLock || !place.read(place.name(), bytes))
-        return holder;
+        return StationLockVerdict();
     const StationLockNote note = StationLockNote::fromBytes(bytes);
-    if (note.isThisProcess())
-        return holder;
-    holder.host = note.host;
-    holder.since = note.taken;
-    holder.otherHost = !note.host.isEmpty() && !note.isThisHost();
-    return holder;
-}
-
-QString StationLock::busyReason(const QString &path)
-{
-    const Holder holder = holderOf(path);
-    if (!holder.otherHost)
-        return tr("файл занят другой программой");
-    if (!holder.since.isValid())
-        return tr("файл занят программой на компьютере «%1»").arg(holder.host);
-    const QDateTime since = holder.since.toLocalTime();
-    const QString when = since.date() == QDate::currentDate() ? since.toString(QStringLiteral("hh:mm"))
-                                                              : since.toString(QStringLiteral("dd.MM.yyyy hh:mm"));
-    return tr("файл занят программой на компьютере «%1» с %2").arg(holder.host, when);
-}
-
-QString StationLock::problemOf(const QString &path)
-{
-    return registry().problems.of(QFile::encodeName(lockPlaceOf(path)));
-}
-
-void StationLock::tellProblem(const QByteArray &place, const QString &words)
-{
-    registry().problems.tell(place, words);
-}
-
-void StationLock::tellLost(const QByteArray &place)
-{
-    tellProblem(place, tr("блокировка файла потеряна, пока этот компьютер не отвечал или не было "
-                                       "связи с сетевой папкой; файл мог занять другой компьютер"));
+    return note.isThisProcess() ? StationLockVerdict() : note.holding();
 }
 
 void StationLock::setStaleAfter(std::chrono::milliseconds after)

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QDateTime>
+#include "StationLockTerms.h"
+
 #include <QString>
 
 #include <chrono>
@@ -26,15 +27,12 @@ class StationHold;
 class StationLock
 {
 public:
-    // The hidden folder beside the locked files that holds the locks.
-    static const char kFolder[];
-
     enum class Outcome {
         Held,      // this process holds the lock
         Busy,      // another process or station holds it
         Unlocked,  // no file can be written there at all (a read-only disk): reads go on without a lock
         Refused,   // the lock's place is not what it should be, or refuses a lock while the file can be
-                   // written: the file is read but never changed, and problemOf tells why
+                   // written: the file is read but never changed, and the verdict tells why
         Failed,    // the folder cannot be reached
     };
 
@@ -48,11 +46,14 @@ public:
     // Whether the file may be changed now: held, its hold still proven in
     // place, or a folder where nothing can be written.
     bool allows() const;
+    // Why it does not: what the take found, or the hold found lost since.
+    StationLockVerdict verdict() const;
 
     // The counted lock, taken and given back by path (a file system path in
     // its local encoding); release only after Held. hold, when given, gets
-    // this process's hold while Held.
-    static Outcome acquire(const QByteArray &path, std::shared_ptr<StationHold> *hold = nullptr);
+    // this process's hold while Held; verdict what the take found.
+    static Outcome acquire(const QByteArray &path, std::shared_ptr<StationHold> *hold = nullptr,
+                           StationLockVerdict *verdict = nullptr);
     static void release(const QByteArray &path);
     // This process's hold on the file, when it holds one.
     static std::shared_ptr<StationHold> holdOf(const QByteArray &path);
@@ -65,25 +66,10 @@ public:
     // "<place>@<token>" beside it.
     static QString lockPlaceOf(const QString &path);
 
-    // Who holds the lock on the file at path, as its note tells; an
-    // empty host when no other process holds one or it names none.
-    struct Holder {
-        QString host;
-        QDateTime since;
-        bool otherHost = false;
-    };
-    static Holder holderOf(const QString &path);
-    // Why the file is busy in the examiner's words: the station that holds
-    // it and since when, when another station's lock is there.
-    static QString busyReason(const QString &path);
-    // Why the lock on the file was refused or this process's hold on it
-    // lost, in the examiner's words naming the place; empty when neither
-    // happened since the lock was last held.
-    static QString problemOf(const QString &path);
-    // Told by a take whose place was refused (empty words: nothing to tell
-    // any more), and by a hold that found itself lost.
-    static void tellProblem(const QByteArray &place, const QString &words);
-    static void tellLost(const QByteArray &place);
+    // Who holds the lock on the file at path now, as its note tells: Busy
+    // with its holder, an empty host when it names none; None when no
+    // other process holds one.
+    static StationLockVerdict holderOf(const QString &path);
 
     // How long another station's lock may stay unchanged before it is taken
     // for left by a station that went: longer than a share may be away. A
@@ -94,5 +80,6 @@ public:
 private:
     QByteArray m_path;
     std::shared_ptr<StationHold> m_hold;
+    StationLockVerdict m_verdict;
     Outcome m_outcome;
 };

@@ -122,3 +122,12 @@ bool StationLockNote::isDeadHere() const
 {
     return identityOf(*this).hasEnded();
 }
+
+StationLockVerdict StationLockNote::holding() const
+{
+    StationLockVerdict busy{StationLockVerdict::Kind::Busy};
+    busy.host = host;
+    busy.since = taken;
+    busy.otherHost = !host.isEmpty() && !isThisHost();
+    return busy;
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "StationLockTerms.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
@@ -29,4 +31,6 @@ public:
     bool isThisProcess() const;
     // Its process ran on this machine and has ended, as ProcessIdentity::hasEnded judges.
     bool isDeadHere() const;
+    // A file this note's process holds: Busy, naming it.
+    StationLockVerdict holding() const;
 };

@@ -73,7 +73,7 @@ QByteArray StationLockPlace::parentOf(const QByteArray &path)
 
 QByteArray StationLockPlace::lockFolderOf(const QByteArray &file)
 {
-    return file.left(file.lastIndexOf('/') + 1) + StationLock::kFolder;
+    return file.left(file.lastIndexOf('/') + 1) + StationLockTerms::kFolder;
 }
 
 // The file's own name, but never hidden: a hidden name could look like a

@@ -6,7 +6,7 @@
 #include <memory>
 
 // Where a file's station lock lies and what is there. Beside the file lies
-// a hidden folder (StationLock::kFolder) of a few sub-folders that stay once
+// a hidden folder (StationLockTerms::kFolder) of a few sub-folders that stay once
 // made; in one of them the file's lock place is its name: the holders' notes
 // are files named "<place>@<random token>", an older program's lock a plain
 // file of the place's own name. The sub-folder is opened without following a

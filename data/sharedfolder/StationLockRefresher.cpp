@@ -60,7 +60,7 @@ void StationLockRefresher::refreshWhileRunning()
 {
     std::unique_lock<std::mutex> guard(m_mutex);
     for (;;) {
-        m_wake.wait_for(guard, StationLock::staleAfter() / 4);
+        m_wake.wait_for(guard, StationLockTerms::refreshEvery(StationLock::staleAfter()));
         std::map<QByteArray, Holds> byFolder;
         for (std::shared_ptr<StationHold> &hold : m_held())
             byFolder[hold->lockFolder()].push_back(std::move(hold));

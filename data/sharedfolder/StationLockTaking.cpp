@@ -6,9 +6,6 @@
 #include "StationLockPlace.h"
 #include "WholeFile.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QFile>
 #include <QLoggingCategory>
 
 #include <cerrno>
@@ -30,12 +27,6 @@ using Nanoseconds = std::chrono::nanoseconds;
 constexpr int kAttempts = 4;
 // Other holders' notes watched for staleness at once; more start afresh.
 constexpr size_t kRememberedNotes = 256;
-
-QString tr(const char *text) { return QCoreApplication::translate("StationLock", text); }
-
-QString shown(const QByteArray &path) { return QDir::toNativeSeparators(QFile::decodeName(path)); }
-
-QString errorText(int error) { return QString::fromLocal8Bit(strerror(error)); }
 
 Nanoseconds staleTime() { return StationLock::staleAfter(); }
 
@@ -59,7 +50,8 @@ bool isStale(const QByteArray &note, const QByteArray &bytes)
     const Nanoseconds now = StationHold::now();
     const std::lock_guard<std::mutex> guard(sightingsMutex);
     auto seen = sightings.find(note);
-    if (seen == sightings.end() || seen->second.bytes != bytes || now - seen->second.looked > staleTime() / 2) {
+    if (seen == sightings.end() || seen->second.bytes != bytes
+        || now - seen->second.looked > StationLockTerms::proofLasts(staleTime())) {
         if (sightings.size() >= kRememberedNotes)
             sightings.clear();
         sightings[note] = Sighting{bytes, now, now};
@@ -107,13 +99,12 @@ StationLockTaking::StationLockTaking(const QByteArray &key, mode_t folderMode, S
 {
 }
 
-// What was told of the place before is of an earlier take.
 StationLock::Outcome StationLockTaking::take(std::shared_ptr<StationHold> &hold)
 {
-    StationLock::tellProblem(m_place, QString());
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
         switch (takeOnce(hold)) {
         case Step::Held:
+            m_verdict = StationLockVerdict();
             return StationLock::Outcome::Held;
         case Step::Again:
             break;
@@ -122,11 +113,14 @@ StationLock::Outcome StationLockTaking::take(std::shared_ptr<StationHold> &hold)
         case Step::Refused:
             return StationLock::Outcome::Refused;
         case Step::Unlocked:
+            m_verdict = StationLockVerdict();
             return StationLock::Outcome::Unlocked;
         case Step::Failed:
+            m_verdict = StationLockVerdict{StationLockVerdict::Kind::Failed};
             return StationLock::Outcome::Failed;
         }
     }
+    m_verdict = StationLockVerdict{StationLockVerdict::Kind::Busy};
     return StationLock::Outcome::Busy;
 }
 
@@ -163,7 +157,7 @@ StationLockTaking::Step StationLockTaking::putNote(StationLockPlace &place, std:
     if (written && notes.read && !listed)
         notes.read = false;
     if (written && notes.read && !notes.strangers && !notes.oldLock && notes.names.isEmpty()
-        && StationHold::now() - started < staleTime() / 2) {
+        && StationHold::now() - started < StationLockTerms::proofLasts(staleTime())) {
         hold = std::make_shared<StationHold>(m_place, place.folder(), name, descriptor, note, started);
         return Step::Held;
     }
@@ -172,7 +166,7 @@ StationLockTaking::Step StationLockTaking::putNote(StationLockPlace &place, std:
     if (!written)
         return refusedFiles(StationLockPlace::parentOf(m_place), writeError);
     if (notes.strangers)
-        return refuse(tr("на месте блокировки %1 лежит не файл; уберите это").arg(shown(m_place)));
+        return refuse(m_place, StationLockVerdict::Place::NotANote);
     if (notes.oldLock)
         return judgeOlderLock(place);
     if (!listed)
@@ -188,7 +182,7 @@ StationLockTaking::Step StationLockTaking::judgeOlderLock(const StationLockPlace
         return Step::Again;
     const char *why = leftBehind(m_place, bytes);
     if (!why)
-        return Step::Busy;
+        return busyWith(bytes);
     if (::unlinkat(place.descriptor(), place.name().constData(), 0) == 0)
         qCInfo(lcStationLock) << "took over an older lock" << why << m_place;
     return Step::Again;
@@ -196,14 +190,18 @@ StationLockTaking::Step StationLockTaking::judgeOlderLock(const StationLockPlace
 
 StationLockTaking::Step StationLockTaking::judgeOthers(const StationLockPlace &place, const QList<QByteArray> &others)
 {
-    if (others.size() != 1)
-        return others.isEmpty() ? Step::Again : Step::Busy;
+    if (others.isEmpty())
+        return Step::Again;
+    if (others.size() > 1) {
+        m_verdict = StationLockVerdict{StationLockVerdict::Kind::Busy};
+        return Step::Busy;
+    }
     QByteArray bytes;
     if (!place.read(others.first(), bytes))
         return Step::Again;
     const char *why = leftBehind(StationLockPlace::parentOf(m_place) + '/' + others.first(), bytes);
     if (!why)
-        return Step::Busy;
+        return busyWith(bytes);
     if (place.takeAway(others.first()))
         qCInfo(lcStationLock) << "took over a lock" << why << m_place << bytes;
     return Step::Again;
@@ -228,7 +226,7 @@ StationLockTaking::Step StationLockTaking::makeFolders()
         struct stat status {};
         if (::lstat(folder.constData(), &status) == 0) {
             if (!S_ISDIR(status.st_mode))
-                return refuse(tr("на месте папки блокировок %1 лежит не папка; уберите это").arg(shown(folder)));
+                return refuse(folder, StationLockVerdict::Place::NotAFolder);
             continue;
         }
         const int made = ::mkdir(folder.constData(), 0777) == 0 ? 0 : errno;
@@ -254,15 +252,25 @@ StationLockTaking::Step StationLockTaking::refusedFiles(const QByteArray &folder
     }
     if (!isWritable(m_key))
         return Step::Unlocked;
-    return refuse(tr("папка блокировок %1 не принимает файлов (%2), а без блокировки файл не изменяется")
-                      .arg(shown(folder), errorText(error)));
+    return refuse(folder, StationLockVerdict::Place::TakesNoFile, error);
 }
 
-StationLockTaking::Step StationLockTaking::refuse(const QString &words)
+StationLockTaking::Step StationLockTaking::refuse(const QByteArray &path, StationLockVerdict::Place place, int error)
 {
-    qCWarning(lcStationLock) << "a lock's place was refused:" << words;
-    StationLock::tellProblem(m_place, words);
+    qCWarning(lcStationLock) << "a lock's place was refused:" << path << int(place) << strerror(error);
+    m_verdict = StationLockVerdict{StationLockVerdict::Kind::Refused};
+    m_verdict.path = path;
+    m_verdict.place = place;
+    m_verdict.error = error;
     return Step::Refused;
+}
+
+// Held by the process whose note holds these bytes (never this one's: its
+// own note is taken away as left).
+StationLockTaking::Step StationLockTaking::busyWith(const QByteArray &bytes)
+{
+    m_verdict = StationLockNote::fromBytes(bytes).holding();
+    return Step::Busy;
 }
 
 // A lock folder is made as wide open as the file's own folder, which the

@@ -14,7 +14,7 @@ class StationHold;
 // lock's place, held when it is the only note there. A note found there is
 // taken away when its process ended on this machine or when it has not
 // changed for longer than the stale time; anything else at the place is
-// named to the examiner, never opened, followed or written around.
+// named in the verdict, never opened, followed or written around.
 class StationLockTaking
 {
 public:
@@ -24,6 +24,8 @@ public:
     StationLockTaking(const QByteArray &key, mode_t folderMode, StationLockPlace::Listing listing);
 
     StationLock::Outcome take(std::shared_ptr<StationHold> &hold);
+    // What the take found: the holder of a busy file, what refused it.
+    const StationLockVerdict &verdict() const { return m_verdict; }
 
 private:
     enum class Step { Held, Again, Busy, Refused, Unlocked, Failed };
@@ -34,11 +36,13 @@ private:
     Step placeNotOpened(int error);
     Step makeFolders();
     Step refusedFiles(const QByteArray &folder, int error);
-    Step refuse(const QString &words);
+    Step refuse(const QByteArray &path, StationLockVerdict::Place place, int error = 0);
+    Step busyWith(const QByteArray &bytes);
     bool needsWidening() const;
 
     const QByteArray m_key;
     const QByteArray m_place;
     const mode_t m_folderMode;
     const StationLockPlace::Listing m_listing;
+    StationLockVerdict m_verdict;
 };

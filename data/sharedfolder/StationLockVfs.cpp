@@ -18,13 +18,20 @@ enum class Station { NotTaken, Held, NoneThere, Refused };
 
 // SQLite hands the layer memory of szOsFile bytes: this head, then the file
 // of the "unix" layer it wraps. The name stays valid until xClose. A journal
-// shares its database's hold: it is written only under it.
+// shares its database's hold: it is written only under it. refusal: what
+// the take found of a place refused, told at each write it refuses.
 struct LockedFile {
     sqlite3_file base;
     const char *name;
     Station station;
     std::shared_ptr<StationHold> hold;
+    StationLockVerdict refusal;
 };
+
+// SQLite runs the layer on the thread of the call that fails.
+thread_local StationLockVerdict lastVerdict;
+
+const StationLockVerdict kLost{StationLockVerdict::Kind::Lost};
 
 constexpr int kHeadBytes = int((sizeof(LockedFile) + 7) & ~size_t(7));
 
@@ -44,17 +51,23 @@ int lockedClose(sqlite3_file *file)
     LockedFile *locked = head(file);
     const int result = methods(file)->xClose(inner(file));
     locked->hold.~shared_ptr();
+    locked->refusal.~StationLockVerdict();
     if (locked->station == Station::Held)
         StationLock::release(QByteArray(locked->name));
     return result;
 }
 
-// Whether this process's hold, where it has one, lets the file be written now.
-bool mayWrite(sqlite3_file *file, StationHold::Look look)
+// Whether this process's hold, where it has one, lets the file be written
+// now; a hold found lost is this thread's verdict.
+bool mayWrite(const std::shared_ptr<StationHold> &hold, StationHold::Look look)
 {
-    const std::shared_ptr<StationHold> &hold = head(file)->hold;
-    return !hold || hold->mayWrite(look);
+    if (!hold || hold->mayWrite(look))
+        return true;
+    lastVerdict = kLost;
+    return false;
 }
+
+bool mayWrite(sqlite3_file *file, StationHold::Look look) { return mayWrite(head(file)->hold, look); }
 
 // The station lock first: a file another station holds gets no shared lock,
 // and SQLite's busy wait tries again. A transaction that is to write starts
@@ -63,7 +76,7 @@ int lockedLock(sqlite3_file *file, int level)
 {
     LockedFile *locked = head(file);
     if (level >= SQLITE_LOCK_SHARED && locked->station == Station::NotTaken) {
-        switch (StationLock::acquire(QByteArray(locked->name), &locked->hold)) {
+        switch (StationLock::acquire(QByteArray(locked->name), &locked->hold, &lastVerdict)) {
         case StationLock::Outcome::Held:
             locked->station = Station::Held;
             break;
@@ -74,13 +87,17 @@ int lockedLock(sqlite3_file *file, int level)
             return SQLITE_BUSY;
         case StationLock::Outcome::Refused:
             locked->station = Station::Refused;
+            locked->refusal = lastVerdict;
             break;
         case StationLock::Outcome::Failed:
             return SQLITE_IOERR_LOCK;
         }
     }
-    if (level >= SQLITE_LOCK_RESERVED
-        && (locked->station == Station::Refused || !mayWrite(file, StationHold::Look::AtPlace)))
+    if (level >= SQLITE_LOCK_RESERVED && locked->station == Station::Refused) {
+        lastVerdict = locked->refusal;
+        return SQLITE_IOERR_LOCK;
+    }
+    if (level >= SQLITE_LOCK_RESERVED && !mayWrite(file, StationHold::Look::AtPlace))
         return SQLITE_IOERR_LOCK;
     return methods(file)->xLock(inner(file), level);
 }
@@ -175,11 +192,16 @@ int lockedOpen(sqlite3_vfs *, sqlite3_filename name, sqlite3_file *file, int fla
     locked->station = database ? Station::NotTaken : Station::NoneThere;
     new (&locked->hold) std::shared_ptr<StationHold>(
         journal ? StationLock::holdOf(QByteArray(sqlite3_filename_database(name))) : nullptr);
+    new (&locked->refusal) StationLockVerdict();
+    if (database)
+        lastVerdict = StationLockVerdict();
     const int result = unixVfs->xOpen(unixVfs, name, inner(file), flags, outFlags);
-    if (inner(file)->pMethods)
+    if (inner(file)->pMethods) {
         locked->base.pMethods = &kLockedMethods;
-    else
+    } else {
         locked->hold.~shared_ptr();
+        locked->refusal.~StationLockVerdict();
+    }
     return result;
 }
 
@@ -190,8 +212,7 @@ int lockedDelete(sqlite3_vfs *, const char *name, int syncFolder)
     static const QByteArray kJournal = QByteArrayLiteral("-journal");
     const QByteArray path(name);
     if (path.endsWith(kJournal)) {
-        const std::shared_ptr<StationHold> hold = StationLock::holdOf(path.chopped(kJournal.size()));
-        if (hold && !hold->mayWrite(StationHold::Look::ClockOnly))
+        if (!mayWrite(StationLock::holdOf(path.chopped(kJournal.size())), StationHold::Look::ClockOnly))
             return SQLITE_IOERR_DELETE;
     }
     return unixVfs->xDelete(unixVfs, name, syncFolder);
@@ -229,4 +250,9 @@ void StationLockVfs::makeDefault()
         return sqlite3_vfs_register(&stationVfs(), 1) == SQLITE_OK;
     }();
     Q_UNUSED(registered)
+}
+
+StationLockVerdict StationLockVfs::verdictOfThisThread()
+{
+    return lastVerdict;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "StationLockTerms.h"
+
 // SQLite's "unix" file layer with the station lock on every main database
 // file: taken at the file's first shared lock, held until it is closed. The
 // database and its journal are written, synced, truncated and the journal
@@ -15,4 +17,9 @@ public:
     // Registers the layer as the default once, with SQLite set up for
     // connections on several threads; later calls cost nothing.
     static void makeDefault();
+    // What the last lock act on this thread found: the take at a file's
+    // first shared lock, or a write, a transaction or a commit the lock
+    // refused. None from a main database's open on. Read right after a
+    // failing SQLite call, it is that call's.
+    static StationLockVerdict verdictOfThisThread();
 };

@@ -79,6 +79,25 @@ bool run(Operation operation, const QString &path)
            || (subject.loadRecording(&subject.tests[0]) == StoreResult::Ok && !subject.tests[0].labels.isEmpty());
 }
 
+// The file whose note is taken away, as another station takes a stale lock,
+// when a save next begins a transaction; emptied once done.
+QString g_takenAway;
+
+int takeAwayAtBegin(void *, int action, const char *statement, const char *, const char *, const char *)
+{
+    if (action == SQLITE_TRANSACTION && qstrcmp(statement, "BEGIN") == 0 && !g_takenAway.isEmpty()) {
+        QFile::remove(QFileInfo(g_takenAway).dir().filePath("taken"));
+        QFile::rename(noteFileOf(g_takenAway), QFileInfo(g_takenAway).dir().filePath("taken"));
+        g_takenAway.clear();
+    }
+    return SQLITE_OK;
+}
+
+int hookTransactions(sqlite3 *db, const char **, const sqlite3_api_routines *)
+{
+    return sqlite3_set_authorizer(db, takeAwayAtBegin, nullptr);
+}
+
 // Killed holding the lock, or mid-commit: its pages are then in the file and the rest in the journal.
 bool actAsAnotherProgram(const QStringList &words)
 {
@@ -114,6 +133,7 @@ private slots:
         QCOMPARE(subject.saveTestStruct(&test, false), StoreResult::Ok);
         QCOMPARE(subject.saveRecording(&test), StoreResult::Ok);
     }
+    void initTestCase() { sqlite3_auto_extension(reinterpret_cast<void (*)()>(hookTransactions)); }
     void cleanup() { StationLock::setStaleAfter(std::chrono::seconds(30)); }
 
     void anotherHoldersLock_data()
@@ -245,25 +265,59 @@ private slots:
         QVERIFY(StationLockNote::fromBytes(taken).isThisProcess());
         QTRY_VERIFY_WITH_TIMEOUT(noteOf(temporary) != taken, 30000);
         // Every station looks in the same one of the lock folders, whatever its processor.
-        const QString locks = QFileInfo(m_folder.path()).canonicalFilePath() + "/" + StationLock::kFolder;
+        const QString locks = QFileInfo(m_folder.path()).canonicalFilePath() + "/" + StationLockTerms::kFolder;
         QCOMPARE(StationLock::lockPlaceOf(temporary), locks + "/12/,Иванов.qmz~vorkel.AbCdEf");
         QCOMPARE(StationLock::lockPlaceOf(m_path), locks + "/14/Иванов.qmz");
     }
 
-    // Its note taken away (by a station that judged it stale), a holder that
-    // goes on writes nothing more, and says why.
+    // Its note taken away (by a station that judged it stale) as the first
+    // save begins to write, a holder writes nothing more, and says why; the
+    // saves and takes of the file that follow, by another test's save or
+    // another thread, leave that cause with the refusal, whose retry saves.
+    void aHoldTakenAwayWritesNothing_data()
+    {
+        QTest::addColumn<int>("moved");  // tests with moved marks
+        QTest::addColumn<bool>("threadTakes");
+        QTest::newRow("one test's save") << 1 << false;
+        QTest::newRow("the first of two tests' saves") << 2 << false;
+        QTest::newRow("a take by another thread before the box") << 1 << true;
+    }
     void aHoldTakenAwayWritesNothing()
     {
-        const StationLock held(m_path);
-        QVERIFY(QFile::rename(noteFileOf(m_path), m_folder.filePath("taken")));
+        QFETCH(int, moved);
+        QFETCH(bool, threadTakes);
+        Inspection::_Test second = StoreFixtures::recordedTest(QStringLiteral("Тест 2"), 40, 2);
+        QCOMPARE(Inspection(m_path).saveTestStruct(&second, false), StoreResult::Ok);
+        QCOMPARE(Inspection(m_path).saveRecording(&second), StoreResult::Ok);
         Inspection subject;
         QCOMPARE(subject.load(m_path), StoreResult::Ok);
-        const QByteArray before = StoreFixtures::fileBytes(m_path);
-        subject.tests[0].name = QStringLiteral("Тест 2");
-        const StoreResult refused = subject.saveTestStruct(&subject.tests[0]);
+        for (int t = 0; t < moved; ++t) {
+            QCOMPARE(subject.loadRecording(&subject.tests[t]), StoreResult::Ok);
+            subject.tests[t].labels[0].TickAStart = 1000 + t;
+            subject.tests[t].labelsModified = true;
+        }
+        g_takenAway = m_path;
+        const StoreResult refused = subject.saveModifiedTests();
+        QVERIFY(g_takenAway.isEmpty());
         QVERIFY(refused != StoreResult::Ok);
-        QVERIFY(SaveRefusal::reason(refused, m_path).startsWith(QStringLiteral("блокировка файла потеряна")));
-        QCOMPARE(StoreFixtures::fileBytes(m_path), before);
+        if (threadTakes) {
+            QThreadPool search;
+            search.start([this] {
+                const SharedConnection::ThreadConnection connection;
+                run(Operation::SearchRead, m_path);
+            });
+            search.waitForDone();
+        }
+        const QString told = SaveRefusal::text(refused, m_path, true);
+        QVERIFY2(told.contains(QStringLiteral("блокировка файла потеряна"))
+                     && told.contains(QStringLiteral("Повторить сохранение")), qPrintable(told));
+        QCOMPARE(subject.saveModifiedTests(), StoreResult::Ok);
+        Inspection back;
+        QCOMPARE(back.load(m_path), StoreResult::Ok);
+        for (int t = 0; t < moved; ++t) {
+            QCOMPARE(back.loadRecording(&back.tests[t]), StoreResult::Ok);
+            QCOMPARE(back.tests[t].labels[0].TickAStart, 1000 + t);
+        }
     }
 
     void aKilledHolderLeavesTheFileWhole_data()

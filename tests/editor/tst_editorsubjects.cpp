@@ -1,7 +1,7 @@
 #include "data/FileChooser.h"
 #include "data/GenericSettings.h"
 #include "data/SpravDB.h"
-#include "data/sharedfolder/StationLock.h"
+#include "data/sharedfolder/StationLockTerms.h"
 #include "editor/InspectionEditFancy.h"
 #include "subjects/PersoneDockWindow.h"
 #include "subjects/SubjectPackage.h"
@@ -38,7 +38,7 @@ QStringList storeEntries(const QString &root)
     // The folders of the station locks stay; a lock left in one is listed.
     while (it.hasNext()) {
         const QString entry = QDir(root).relativeFilePath(it.next());
-        if (!it.fileInfo().isDir() || !entry.contains(QLatin1String(StationLock::kFolder)))
+        if (!it.fileInfo().isDir() || !entry.contains(QLatin1String(StationLockTerms::kFolder)))
             entries << entry;
     }
     entries.sort();

@@ -1,4 +1,4 @@
-#include "data/sharedfolder/StationLock.h"
+#include "data/sharedfolder/StationLockTerms.h"
 #include "subjects/SubjectPackage.h"
 #include "subjects/SubjectStore.h"
 #include "tests/data/HostileSubjects.h"
@@ -607,8 +607,8 @@ void TestSubjectPackage::subjectExpandingPastTheBoundsIsRefusedUnwritten()
     QVERIFY(read.imported.isEmpty());
     // The folder of the station locks stays, with no lock in it.
     QCOMPARE(QDir(target).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-             QStringList{StationLock::kFolder});
-    QVERIFY(!QDirIterator(target + "/" + StationLock::kFolder, QDir::Files | QDir::Hidden,
+             QStringList{StationLockTerms::kFolder});
+    QVERIFY(!QDirIterator(target + "/" + StationLockTerms::kFolder, QDir::Files | QDir::Hidden,
                           QDirIterator::Subdirectories)
                  .hasNext());
     QVERIFY2(memory.growthBytes() < 320 << 20, qPrintable(QString::number(memory.growthBytes() >> 20)));

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+
+#include <chrono>
+
+// What the station lock shares with the program above it: where its locks
+// lie, how long they last, and what it makes of a file it could not lock or
+// keep. Words for the examiner are the program's; none are here.
+namespace StationLockTerms {
+
+// The hidden folder beside the locked files that holds the locks.
+constexpr char kFolder[] = ".vorkel-locks";
+
+// How long another station's lock may stay unchanged before it is taken for
+// left, unless set otherwise: longer than a share was seen away (24 s), so a
+// holder cut off for a while keeps its lock.
+constexpr std::chrono::milliseconds kStaleAfter{30000};
+// A holder writes, and a maker counts its note as made, only within half of
+// the stale time since it was proven; its hold is renewed every quarter.
+constexpr std::chrono::nanoseconds proofLasts(std::chrono::nanoseconds staleAfter) { return staleAfter / 2; }
+constexpr std::chrono::nanoseconds refreshEvery(std::chrono::nanoseconds staleAfter) { return staleAfter / 4; }
+
+}  // namespace StationLockTerms
+
+// Why the lock kept a file from being read or changed, as its take or its
+// hold found it: a value handed up with the refusal, never looked up later.
+struct StationLockVerdict {
+    enum class Kind {
+        None,     // held, or no lock needed: nothing to tell
+        Busy,     // another process or station holds it
+        Refused,  // its place is not what it should be, or takes no file
+        Lost,     // this process's hold ran out or its note was taken away
+        Failed,   // the lock folder could not be reached
+    };
+    // What lies in the way of a refused lock.
+    enum class Place {
+        NotANote,     // something else than a file where the note goes
+        NotAFolder,   // something else than a folder where a lock folder goes
+        TakesNoFile,  // a lock folder that takes no file (error tells why)
+    };
+
+    StationLockVerdict() = default;
+    explicit StationLockVerdict(Kind of) : kind(of) {}
+
+    Kind kind = Kind::None;
+    // Busy: the holder as the take read its note; an empty host when it
+    // names none or could not be read.
+    QString host;
+    QDateTime since;
+    bool otherHost = false;
+    // Refused: the path in the way, what it is and the system's error.
+    QByteArray path;
+    Place place = Place::NotANote;
+    int error = 0;
+};
