@@ -146,12 +146,11 @@ private:
     void setResultsModel(QStandardItemModel *model);
     QStandardItemModel *newResultsModel() const;
     bool resultsShapeMatches() const;
-    // The names, sum, criterion and probability columns; above scale 1.0 the
-    // value columns as wide as their texts and the names column giving way.
+    // The value columns as wide as their texts and the names column giving way.
     void sizeFixedColumns();
+    void widenValueColumns(bool kept);
     void fitNamesColumn();
     // Hides the columns of disabled parameters and colours each by its sign.
-    void fitParamHeaders();
     void showParamColumns();
     void fillTestRows(QStandardItem *testRow, const Inspection::_Test &test, int testIndex, bool refresh);
     QList<QStandardItem *> makeTestRow(int testIndex, int columns) const;
