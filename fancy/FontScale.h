@@ -23,6 +23,11 @@ public:
     // and half of pixels (pixels / factor beyond scale 2.0).
     static int givingWay(int pixels, int room);
 
+    // The height a pane beside a window's main table gets of the room they
+    // share: what it wants, less what the table needs to show its lines, the
+    // table taking no more than two thirds.
+    static int besideTable(int pane, int shared, int table);
+
     // The free room of the screen the widget is on, or of the primary screen.
     static int screenWidth(const QWidget *widget);
     static int screenHeight(const QWidget *widget);

@@ -10,8 +10,10 @@
 #include "polygram/drawG.h"
 #include "data/ReadRefusal.h"
 #include "data/DefChannel.h"
+#include "fancy/FontScale.h"
 
 #include <QDockWidget>
+#include <QHeaderView>
 #include <QJsonArray>
 #include <QPainter>
 #include <QScrollArea>
@@ -27,13 +29,19 @@ void InspectionAnalysisMetrFancy::showEvent(QShowEvent *event)
     updateDiagram();
 }
 
-// Without a saved layout the dock would open at its empty picture's height.
+// Without a saved layout the dock would open at its empty picture's height;
+// the results keep their lines first.
 void InspectionAnalysisMetrFancy::sizeDiagramDock()
 {
+    constexpr int kResultLines = 13;
     m_diagramDockSized = true;
     const int chrome = m_diagramDock->sizeHint().height() - m_diagramArea->sizeHint().height();
     const int frame = 2 * m_diagramArea->frameWidth() + m_diagramArea->horizontalScrollBar()->sizeHint().height();
-    resizeDocks({m_diagramDock}, {pictureHeight() + frame + chrome}, Qt::Vertical);
+    const int results = m_tree->header()->sizeHint().height() + kResultLines * m_tree->fontMetrics().height()
+                        + 2 * m_tree->frameWidth() + m_tree->horizontalScrollBar()->sizeHint().height();
+    const int shared = centralWidget()->height() + m_diagramDock->height();
+    const int dock = Fancy::FontScale::besideTable(pictureHeight() + frame + chrome, shared, results);
+    resizeDocks({m_diagramDock}, {dock}, Qt::Vertical);
 }
 
 int InspectionAnalysisMetrFancy::pictureHeight() const
