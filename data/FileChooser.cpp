@@ -1,6 +1,12 @@
 #include "data/FileChooser.h"
 
+#include "data/ValueColumns.h"
+
 #include <QComboBox>
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QTreeView>
 #include <QListView>
 #include <QScreen>
 #include <QStyleOptionComboBox>
@@ -52,6 +58,28 @@ void fitContents(QFileDialog& dialog)
     path->setMinimumWidth(screen ? std::min(needed, screen->availableGeometry().width() * 2 / 3) : needed);
 }
 
+// The files' columns widen to their names, sizes, types and dates once the
+// folder is read, and the dialog grows for them as far as the screen allows;
+// beyond that the list scrolls sideways.
+void fitColumns(QFileDialog& dialog)
+{
+    auto* files = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    auto* model = dialog.findChild<QFileSystemModel*>();
+    if (!files || !model)
+        return;
+    QObject::connect(model, &QFileSystemModel::directoryLoaded, files, [&dialog, files] {
+        for (int column = 0; column < files->header()->count(); ++column)
+            widenToValues(files, column);
+        const int wanted = files->header()->length() + 2 * files->frameWidth() + files->verticalScrollBar()->sizeHint().width();
+        const QScreen* screen = dialog.screen();
+        const QRect room = screen ? screen->availableGeometry() : QRect(dialog.geometry());
+        const int width = std::min(dialog.width() + std::max(0, wanted - files->width()), room.width());
+        dialog.resize(width, dialog.height());
+        if (!room.contains(dialog.frameGeometry()))
+            dialog.move(room.center() - QPoint(width / 2, dialog.height() / 2));
+    });
+}
+
 QString showDialog(const Request& r)
 {
     QFileDialog dialog(r.parent, r.caption, r.directory, r.filter);
@@ -59,6 +87,7 @@ QString showDialog(const Request& r)
     dialog.setAcceptMode(r.kind == Kind::SaveFile ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setOptions(r.options);
     fitContents(dialog);
+    fitColumns(dialog);
     if (dialog.exec() != QDialog::Accepted)
         return QString();
     return dialog.selectedFiles().value(0);
