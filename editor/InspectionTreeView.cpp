@@ -115,9 +115,10 @@ void InspectionTreeView::fillModel(Inspection *inspection, bool keep, Inspection
     if (fresh)
         installModel(previous);
     m_delegate->setInspection(inspection);
-    setColumnWidths(fresh || columns != oldColumns, widths);
+    // Spanned first, so the rows are measured at the row's width as the columns are set.
     for (int i = 0; i < testCount; ++i)
         setFirstColumnSpanned(i, QModelIndex(), true);
+    setColumnWidths(fresh || columns != oldColumns, widths);
     restorePosition(chain);
     emit modelFilled();
 }

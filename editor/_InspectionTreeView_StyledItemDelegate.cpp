@@ -46,16 +46,12 @@ _InspectionTreeView_StyledItemDelegate::_InspectionTreeView_StyledItemDelegate(I
     initVugResources();
 }
 
-// A test's name spans the row on one line.
-bool _InspectionTreeView_StyledItemDelegate::wraps(const QModelIndex &index) const
-{
-    return isQuestionItem(index);
-}
-
+// A question's text stands right of its caption.
 int _InspectionTreeView_StyledItemDelegate::beforeText(const QStyleOptionViewItem &option,
                                                        const QModelIndex &index) const
 {
-    return Fancy::WrappedNamesDelegate::beforeText(option, index) + captionWidth(option.fontMetrics);
+    const int caption = isQuestionItem(index) ? captionWidth(option.fontMetrics) : 0;
+    return Fancy::WrappedNamesDelegate::beforeText(option, index) + caption;
 }
 
 InspectionTest *_InspectionTreeView_StyledItemDelegate::testOf(const QModelIndex &index) const
@@ -70,8 +66,6 @@ void _InspectionTreeView_StyledItemDelegate::paint(QPainter *painter, const QSty
     const InspectionTest *test = testOf(index);
     if (!isQuestionItem(index)) {
         QStyledItemDelegate::paint(painter, option, index);
-        if (test && !test->Comments.isEmpty())
-            paintCommentPicture(painter, option);
         return;
     }
     if (!test || index.column() >= test->lastGroup())
@@ -93,13 +87,21 @@ void _InspectionTreeView_StyledItemDelegate::paint(QPainter *painter, const QSty
         paintExtraInfo(painter, option, *test, theme);
 }
 
-// The comment picture at the right end of the row, a square of the row's height.
-void _InspectionTreeView_StyledItemDelegate::paintCommentPicture(QPainter *painter,
-                                                                 const QStyleOptionViewItem &option) const
+// A commented test shows the comment picture at the right end of its first
+// line; its name wraps short of it.
+void _InspectionTreeView_StyledItemDelegate::initStyleOption(QStyleOptionViewItem *option,
+                                                             const QModelIndex &index) const
 {
-    const int side = option.rect.height();
-    const QRect square(option.rect.right() + 1 - side, option.rect.top(), side, side);
-    painter->drawPixmap(square, VugImages::pixmap(QStringLiteral("Comment-icon.png")));
+    Fancy::WrappedNamesDelegate::initStyleOption(option, index);
+    const InspectionTest *test = isQuestionItem(index) ? nullptr : testOf(index);
+    if (!test || test->Comments.isEmpty())
+        return;
+    const int side = option->fontMetrics.height();
+    option->features |= QStyleOptionViewItem::HasDecoration;
+    option->icon = VugImages::icon(QStringLiteral("Comment-icon.png"));
+    option->decorationSize = QSize(side, side);
+    option->decorationPosition = QStyleOptionViewItem::Right;
+    option->decorationAlignment = Qt::AlignRight | Qt::AlignTop;
 }
 
 void _InspectionTreeView_StyledItemDelegate::paintExtraInfo(QPainter *painter, const QStyleOptionViewItem &option,

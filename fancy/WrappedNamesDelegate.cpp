@@ -17,7 +17,7 @@ QSize WrappedNamesDelegate::sizeHint(const QStyleOptionViewItem &option, const Q
         return QStyledItemDelegate::sizeHint(option, index);
     // The style breaks the lines within the option's width, a valid rectangle's.
     QStyleOptionViewItem narrowed(option);
-    const int room = m_tree->columnWidth(index.column()) - beforeText(option, index);
+    const int room = cellWidth(index) - beforeText(option, index);
     narrowed.rect = QRect(0, 0, room, option.fontMetrics.height());
     return QStyledItemDelegate::sizeHint(narrowed, index);
 }
@@ -42,6 +42,14 @@ void WrappedNamesDelegate::onSectionResized(int logicalIndex)
     // At once, not queued as after sizeHintChanged: the rows fit the width now set.
     if (m_column == kEveryColumn || logicalIndex == m_column)
         m_tree->doItemsLayout();
+}
+
+// A row spanned over the columns has the header's whole length.
+int WrappedNamesDelegate::cellWidth(const QModelIndex &index) const
+{
+    if (index.column() == 0 && m_tree->isFirstColumnSpanned(index.row(), index.parent()))
+        return m_tree->header()->length();
+    return m_tree->columnWidth(index.column());
 }
 
 int WrappedNamesDelegate::beforeText(const QStyleOptionViewItem &, const QModelIndex &index) const

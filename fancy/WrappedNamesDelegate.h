@@ -21,12 +21,13 @@ public:
 
 protected:
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;
-    virtual bool wraps(const QModelIndex &index) const;
     // The cell's room left of its text; in the first column the tree's
     // indentation at the row's depth.
     virtual int beforeText(const QStyleOptionViewItem &option, const QModelIndex &index) const;
 
 private:
+    bool wraps(const QModelIndex &index) const;
+    int cellWidth(const QModelIndex &index) const;
     void onSectionResized(int logicalIndex);
 
     QTreeView *m_tree;
