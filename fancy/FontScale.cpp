@@ -50,9 +50,9 @@ int FontScale::givingWay(int pixels, int room)
     return std::max(least, std::min(room, px(pixels)));
 }
 
-int FontScale::besideTable(int pane, int shared, int table)
+int FontScale::besideTable(int pane, int least, int shared, int table)
 {
-    return std::min(pane, std::max(0, shared - std::min(table, shared * 2 / 3)));
+    return std::max(least, std::min(pane, shared - table));
 }
 
 int FontScale::screenWidth(const QWidget *widget)

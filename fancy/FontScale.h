@@ -24,9 +24,9 @@ public:
     static int givingWay(int pixels, int room);
 
     // The height a pane beside a window's main table gets of the room they
-    // share: what it wants, less what the table needs to show its lines, the
-    // table taking no more than two thirds.
-    static int besideTable(int pane, int shared, int table);
+    // share: what it wants, less what the table needs to show its rows, never
+    // below least (its title and tools).
+    static int besideTable(int pane, int least, int shared, int table);
 
     // The free room of the screen the widget is on, or of the primary screen.
     static int screenWidth(const QWidget *widget);

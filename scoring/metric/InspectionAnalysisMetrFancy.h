@@ -220,6 +220,7 @@ private:
     void storeMeasurement();
     void createCornerActions(QMainWindow *inner);
     void sizeDiagramDock();
+    int rowsHeight(int rows) const;
     int pictureHeight() const;
 
     QDockWidget *m_diagramDock = nullptr;

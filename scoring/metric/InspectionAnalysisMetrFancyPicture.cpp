@@ -30,18 +30,29 @@ void InspectionAnalysisMetrFancy::showEvent(QShowEvent *event)
 }
 
 // Without a saved layout the dock would open at its empty picture's height;
-// the results keep their lines first.
+// the results keep their first rows in view first, at any font scale.
 void InspectionAnalysisMetrFancy::sizeDiagramDock()
 {
-    constexpr int kResultLines = 13;
+    constexpr int kResultRows = 10;
     m_diagramDockSized = true;
     const int chrome = m_diagramDock->sizeHint().height() - m_diagramArea->sizeHint().height();
     const int frame = 2 * m_diagramArea->frameWidth() + m_diagramArea->horizontalScrollBar()->sizeHint().height();
-    const int results = m_tree->header()->sizeHint().height() + kResultLines * m_tree->fontMetrics().height()
-                        + 2 * m_tree->frameWidth() + m_tree->horizontalScrollBar()->sizeHint().height();
+    const int results = m_tree->header()->sizeHint().height() + rowsHeight(kResultRows) + 2 * m_tree->frameWidth()
+                        + m_tree->horizontalScrollBar()->sizeHint().height();
     const int shared = centralWidget()->height() + m_diagramDock->height();
-    const int dock = Fancy::FontScale::besideTable(pictureHeight() + frame + chrome, shared, results);
+    const int dock = Fancy::FontScale::besideTable(pictureHeight() + frame + chrome, chrome + frame, shared, results);
     resizeDocks({m_diagramDock}, {dock}, Qt::Vertical);
+}
+
+// The first rows as the results lay them out, names wrapped; a line each for
+// rows not there yet.
+int InspectionAnalysisMetrFancy::rowsHeight(int rows) const
+{
+    int height = 0;
+    QModelIndex row = m_tree->model()->index(0, 0);
+    for (int counted = 0; counted < rows; ++counted, row = m_tree->indexBelow(row))
+        height += row.isValid() ? m_tree->visualRect(row).height() : m_tree->fontMetrics().height();
+    return height;
 }
 
 int InspectionAnalysisMetrFancy::pictureHeight() const

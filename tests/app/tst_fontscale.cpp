@@ -62,7 +62,7 @@ public:
             const auto *table = qobject_cast<QAbstractItemView *>(split->centralWidget());
             const bool panes = !split->findChildren<QDockWidget *>(QString(), Qt::FindDirectChildrenOnly).isEmpty();
             if (table && table->isVisible() && panes)
-                checkLines(split, table);
+                checkRows(table);
         }
     }
 
@@ -97,18 +97,19 @@ private:
             checkCombo(combo);
     }
 
-    // A split window's main table shows at a larger font as many lines as at
-    // 1.0, or half the window's lines when it has not room for that many.
-    void checkLines(const QMainWindow *split, const QAbstractItemView *table)
+    // A split window's first layout shows at least as many of its main
+    // table's rows, wrapped or not, as the metric results show at 1.0 on this
+    // screen, or every row it has.
+    void checkRows(const QAbstractItemView *table)
     {
-        static QHash<QString, int> atFirstScale;
-        const QString key = m_window + table->metaObject()->className();
-        const int line = table->fontMetrics().height();
-        const int lines = table->viewport()->height() / line;
-        if (Fancy::FontScale::factor() == 1.0)
-            atFirstScale[key] = lines;
-        else
-            fits(table, QStringLiteral("строк в виду"), std::min(atFirstScale.value(key), split->height() / line / 2), lines);
+        constexpr int kRowsAtFirstScale = 10;
+        int whole = 0, rows = 0;
+        for (QModelIndex row = table->model()->index(0, 0); row.isValid() && rows <= kRowsAtFirstScale; ++rows) {
+            whole += table->viewport()->rect().contains(table->visualRect(row)) ? 1 : 0;
+            const auto *tree = qobject_cast<const QTreeView *>(table);
+            row = tree ? tree->indexBelow(row) : row.sibling(row.row() + 1, 0);
+        }
+        fits(table, QStringLiteral("строк в виду"), std::min(rows, kRowsAtFirstScale), whole);
     }
 
     void checkLabel(const QLabel *label)
