@@ -58,11 +58,27 @@ void fitContents(QFileDialog& dialog)
     path->setMinimumWidth(screen ? std::min(needed, screen->availableGeometry().width() * 2 / 3) : needed);
 }
 
+// The dialog grows by what its files' list lacks, as far as the screen allows,
+// and stays on it.
+void grow(QFileDialog& dialog, const QSize& lacking)
+{
+    const QScreen* screen = dialog.screen();
+    const QRect room = screen ? screen->availableGeometry() : dialog.frameGeometry();
+    const QSize frame = dialog.frameGeometry().size() - dialog.size();
+    const QSize size = (dialog.size() + lacking.expandedTo(QSize(0, 0))).boundedTo(room.size() - frame);
+    dialog.resize(size);
+    const QSize outer = size + frame;
+    if (!room.contains(dialog.frameGeometry()))
+        dialog.move(room.topLeft() + QPoint(room.width() - outer.width(), room.height() - outer.height()) / 2);
+}
+
 // The files' columns widen to their names, sizes, types and dates once the
-// folder is read, and the dialog grows for them as far as the screen allows;
-// beyond that the list scrolls sideways.
+// folder is read, and the list keeps the rows Qt gives it at the usual font:
+// the dialog grows for them as far as the screen allows; beyond that the list
+// scrolls.
 void fitColumns(QFileDialog& dialog)
 {
+    constexpr int kRows = 12;
     auto* files = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
     auto* model = dialog.findChild<QFileSystemModel*>();
     if (!files || !model)
@@ -70,13 +86,11 @@ void fitColumns(QFileDialog& dialog)
     QObject::connect(model, &QFileSystemModel::directoryLoaded, files, [&dialog, files] {
         for (int column = 0; column < files->header()->count(); ++column)
             widenToValues(files, column);
-        const int wanted = files->header()->length() + 2 * files->frameWidth() + files->verticalScrollBar()->sizeHint().width();
-        const QScreen* screen = dialog.screen();
-        const QRect room = screen ? screen->availableGeometry() : QRect(dialog.geometry());
-        const int width = std::min(dialog.width() + std::max(0, wanted - files->width()), room.width());
-        dialog.resize(width, dialog.height());
-        if (!room.contains(dialog.frameGeometry()))
-            dialog.move(room.center() - QPoint(width / 2, dialog.height() / 2));
+        const int frame = 2 * files->frameWidth();
+        const int width = files->header()->length() + frame + files->verticalScrollBar()->sizeHint().width();
+        const int row = std::max(files->sizeHintForRow(0), files->fontMetrics().height());
+        const int height = files->header()->height() + kRows * row + frame + files->horizontalScrollBar()->sizeHint().height();
+        grow(dialog, QSize(width, height) - files->size());
     });
 }
 
