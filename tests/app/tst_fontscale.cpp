@@ -3,6 +3,9 @@
 #include "data/GenericSettings.h"
 #include "data/SettingsStore.h"
 #include "editor/InspectionEditFancy.h"
+#include "scoring/metric/InspectionAnalysisMetrFancy.h"
+#include "scoring/metric/_QTreeView.h"
+#include "scoring/points/FragmentPanel.h"
 #include "fancy/FancyTabWidget.h"
 #include "fancy/FontScale.h"
 #include "subjects/PersonePropertyDlg.h"
@@ -15,6 +18,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QDockWidget>
 #include <QFileSystemModel>
 #include <QHeaderView>
@@ -39,6 +43,7 @@ namespace {
 struct HeaderPeek : QHeaderView { using QHeaderView::sectionSizeFromContents; };
 struct ViewPeek : QAbstractItemView { using QAbstractItemView::viewOptions; };
 struct TabsPeek : QTabBar { using QTabBar::tabSizeHint; };
+struct TreePeek : QTreeView { using QTreeView::sizeHintForColumn; };
 
 // Every text in view of a window against the room it has; a cut is told by
 // the window, the widget and the text.
@@ -252,15 +257,14 @@ struct Program {
     vugVorkel window;
     Walk walk;
 
-    void maximise()
+    // Maximised, with the subject open in the editor.
+    void start(const QString &subject)
     {
+        window.onInitialize();
         window.setGeometry(window.screen()->availableGeometry());
         window.show();
         if (!QTest::qWaitForWindowExposed(&window))
             qFatal("the main window was not shown");
-    }
-    void open(const QString &subject)
-    {
         auto *editor = window.findChild<InspectionEditFancy *>(QStringLiteral("InspectionEditFancy"));
         editor->onChangedPersone2(subject, subject, nullptr);
     }
@@ -330,12 +334,60 @@ const QVector<QPair<const char *, std::function<void(Program &)>>> windows = {
      }},
 };
 
+// A size given in pixels against the size the window always had at 1.0.
+struct Kept {
+    QString what;
+    int now, always;
+};
+
+// What the windows show at 1.0 on a large screen, maximised.
+QVector<Kept> keptSizes(Program &program)
+{
+    QVector<Kept> sizes;
+    program.window.modeTabs()->setCurrentIndex(3);
+    auto *results = program.window.findChild<InspectionAnalysisMetrFancy *>()->resultsTree();
+    QCoreApplication::processEvents();
+    // A value column widens for its widest value or heading alone, as the sum's does for -10.16.
+    const int widths[] = {400, 50, 100, 100};
+    for (int column = 0; column < 4; ++column) {
+        const int needs = column == 0 ? 0 : std::max((results->*&TreePeek::sizeHintForColumn)(column),
+                                                     results->header()->sectionSizeHint(column));
+        sizes << Kept{results->model()->headerData(column, Qt::Horizontal).toString(), results->columnWidth(column),
+                      std::max(widths[column], needs)};
+    }
+    program.window.modeTabs()->setCurrentIndex(2);
+    for (const FragmentPanel *panel : program.window.findChildren<FragmentPanel *>())
+        sizes << Kept{"Развертка", panel->unfoldCombo()->width(), 150} << Kept{"Масштаб", panel->scaleCombo()->width(), 150};
+    PersonePropertyDlg questionnaire(&program.window, program.window.inspection()->path);
+    questionnaire.show();
+    sizes << Kept{"Анкета", questionnaire.width(), 800}
+          << Kept{"Дата рождения", questionnaire.findChild<QWidget *>(QStringLiteral("Birthday"))->width(), 120};
+    PersoneSearchDlg::_Conditions conditions;
+    PersoneSearchDlg search(&program.window, &conditions);
+    search.show();
+    for (const QDateEdit *date : search.findChildren<QDateEdit *>())
+        sizes << Kept{"Поиск: дата", date->width(), 120};
+    return sizes;
+}
+
 }  // namespace
 
 class TestFontScale : public QObject
 {
     Q_OBJECT
     QTemporaryDir m_dir;
+
+    // The settings and the font as a new user has them, at the scale.
+    void settle(double scale)
+    {
+        QFile::remove(SettingsStore::filePath());
+        GenericSettings settings;
+        settings.sRootFolder = m_dir.path();
+        settings.sPathFileSprav = m_dir.filePath(QStringLiteral("svorkel.sqmz"));
+        settings.fontK = scale;
+        settings.save();
+        QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 9));
+    }
 
 private slots:
     void textFitsItsPlace_data()
@@ -353,19 +405,29 @@ private slots:
     {
         QFETCH(int, window);
         QFETCH(double, scale);
-        QFile::remove(SettingsStore::filePath());
-        GenericSettings settings;
-        settings.sRootFolder = m_dir.path();
-        settings.sPathFileSprav = m_dir.filePath(QStringLiteral("svorkel.sqmz"));
-        settings.fontK = scale;
-        settings.save();
-        QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 9));
+        if (QGuiApplication::primaryScreen()->size() != QSize(1366, 768))
+            QSKIP("the walk is made on a 1366x768 screen");
+        settle(scale);
         Program program;
-        program.window.onInitialize();
-        program.maximise();
-        program.open(scoredSubject(m_dir.path()));
+        program.start(scoredSubject(m_dir.path()));
         windows[window].second(program);
         QVERIFY2(program.walk.cuts.isEmpty(), qPrintable(program.walk.cuts.join('\n')));
+    }
+
+    // At 1.0 on a large screen the windows keep the sizes they always had; a
+    // column widens only for a value that needs it.
+    void sizesKeptAtFirstScale()
+    {
+        if (QGuiApplication::primaryScreen()->size() != QSize(1920, 1080))
+            QSKIP("the sizes are those on a 1920x1080 screen");
+        settle(1.0);
+        Program program;
+        program.start(scoredSubject(m_dir.path()));
+        QStringList changed;
+        for (const Kept &size : keptSizes(program))
+            if (size.now != size.always)
+                changed << QStringLiteral("%1: %2, always %3").arg(size.what).arg(size.now).arg(size.always);
+        QVERIFY2(changed.isEmpty(), qPrintable(changed.join('\n')));
     }
 };
 
