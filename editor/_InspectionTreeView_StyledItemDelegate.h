@@ -25,11 +25,12 @@ public:
                               const QModelIndex &index) const override;
 
 protected:
-    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;
-    int beforeText(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    int besideText(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 
 private:
     InspectionTest *testOf(const QModelIndex &index) const;
+    int commentSide(const QStyleOptionViewItem &option, const QModelIndex &index) const;
+    void paintTest(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const;
     void paintExtraInfo(QPainter *painter, const QStyleOptionViewItem &option, const InspectionTest &test,
                         int theme) const;
     void renameTest(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const;

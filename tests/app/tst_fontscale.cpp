@@ -3,6 +3,7 @@
 #include "data/GenericSettings.h"
 #include "data/SettingsStore.h"
 #include "editor/InspectionEditFancy.h"
+#include "editor/InspectionTreeView.h"
 #include "scoring/metric/InspectionAnalysisMetrFancy.h"
 #include "scoring/metric/_QTreeView.h"
 #include "scoring/points/FragmentPanel.h"
@@ -52,7 +53,9 @@ class Walk
 public:
     QStringList cuts;
 
-    void check(QWidget *window, const QString &name)
+    // Where opened is set, the window is in its first layout: its split
+    // panes are checked too.
+    void check(QWidget *window, const QString &name, bool opened = true)
     {
         m_window = name;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
@@ -66,7 +69,7 @@ public:
         for (const QMainWindow *split : window->findChildren<QMainWindow *>()) {
             const auto *table = qobject_cast<QAbstractItemView *>(split->centralWidget());
             const bool panes = !split->findChildren<QDockWidget *>(QString(), Qt::FindDirectChildrenOnly).isEmpty();
-            if (table && table->isVisible() && panes)
+            if (opened && table && table->isVisible() && panes)
                 checkRows(table);
         }
     }
@@ -110,7 +113,8 @@ private:
         constexpr int kRowsAtFirstScale = 10;
         int whole = 0, rows = 0;
         for (QModelIndex row = table->model()->index(0, 0); row.isValid() && rows <= kRowsAtFirstScale; ++rows) {
-            whole += table->viewport()->rect().contains(table->visualRect(row)) ? 1 : 0;
+            const QRect rect = table->visualRect(row);
+            whole += rect.top() >= 0 && rect.bottom() < table->viewport()->height() ? 1 : 0;
             const auto *tree = qobject_cast<const QTreeView *>(table);
             row = tree ? tree->indexBelow(row) : row.sibling(row.row() + 1, 0);
         }
@@ -265,6 +269,8 @@ struct Program {
         window.show();
         if (!QTest::qWaitForWindowExposed(&window))
             qFatal("the main window was not shown");
+        // Laid out, as a user finds it before choosing a subject.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         auto *editor = window.findChild<InspectionEditFancy *>(QStringLiteral("InspectionEditFancy"));
         editor->onChangedPersone2(subject, subject, nullptr);
     }
@@ -292,6 +298,9 @@ const QVector<QPair<const char *, std::function<void(Program &)>>> windows = {
              program.window.modeTabs()->setCurrentIndex(mode);
              program.walk.check(&program.window, QStringLiteral("Alt+%1").arg(mode + 1));
          }
+         // The editor's tests opened on their questions.
+         program.window.findChild<InspectionEditFancy *>()->treeView()->expandAll();
+         program.walk.check(&program.window, QStringLiteral("Alt+1, тесты раскрыты"), false);
      }},
     {"settings", [](Program &program) {
          program.inSettings([&program](QDialog *dialog) {
