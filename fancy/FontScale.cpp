@@ -65,4 +65,16 @@ int FontScale::screenHeight(const QWidget *widget)
     return screenRoom(widget).height();
 }
 
+QSize FontScale::dialogRoom(const QWidget *widget)
+{
+    const QSize frame(16, 48);
+    return screenRoom(widget).size() - frame;
+}
+
+QSize FontScale::dialogSize(const QSize &size, const QWidget *widget)
+{
+    const QSize room = dialogRoom(widget);
+    return QSize(px(size.width(), room.width()), px(size.height(), room.height()));
+}
+
 }  // namespace Fancy

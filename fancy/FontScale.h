@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QSize>
+
 class QWidget;
 
 namespace Fancy {
@@ -31,6 +33,10 @@ public:
     // The free room of the screen the widget is on, or of the primary screen.
     static int screenWidth(const QWidget *widget);
     static int screenHeight(const QWidget *widget);
+    // What that room leaves a dialog inside the window manager's frame.
+    static QSize dialogRoom(const QWidget *widget);
+    // A dialog's size at scale 1.0 grown with the font, within its room.
+    static QSize dialogSize(const QSize &size, const QWidget *widget);
 };
 
 }  // namespace Fancy
