@@ -64,7 +64,7 @@ public:
             fits(window, window->windowTitle() + " (окно за краем экрана)", window->frameGeometry().right(),
                 window->screen()->availableGeometry().right());
         for (QWidget *widget : window->findChildren<QWidget *>())
-            if (widget->isVisible() && !widget->visibleRegion().isEmpty() && widget->window() == window)
+            if (inView(widget) && widget->window() == window)
                 checkWidget(widget);
         for (const QMainWindow *split : window->findChildren<QMainWindow *>()) {
             const auto *table = qobject_cast<QAbstractItemView *>(split->centralWidget());
@@ -75,6 +75,16 @@ public:
     }
 
 private:
+    // Shown and not wholly outside its parents; a header or a view may be
+    // covered by its own viewport.
+    static bool inView(const QWidget *widget)
+    {
+        QRect seen = widget->rect();
+        for (const QWidget *inner = widget; seen.isValid() && !inner->isWindow(); inner = inner->parentWidget())
+            seen = seen.translated(inner->pos()) & inner->parentWidget()->rect();
+        return widget->isVisible() && seen.isValid();
+    }
+
     QString told(const QWidget *widget, const QString &text, int needed, int room) const
     {
         return QStringLiteral("%1 / %2(%3): \"%4\" needs %5, has %6")
