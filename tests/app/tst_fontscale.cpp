@@ -7,6 +7,8 @@
 #include "scoring/metric/InspectionAnalysisMetrFancy.h"
 #include "scoring/metric/_QTreeView.h"
 #include "scoring/points/FragmentPanel.h"
+#include "scoring/points/InspectionAnalysisBallFancy.h"
+#include "scoring/points/_QTreeViewExpand.h"
 #include "fancy/FancyTabWidget.h"
 #include "fancy/FontScale.h"
 #include "subjects/PersonePropertyDlg.h"
@@ -308,7 +310,11 @@ const QVector<QPair<const char *, std::function<void(Program &)>>> windows = {
              program.window.modeTabs()->setCurrentIndex(mode);
              program.walk.check(&program.window, QStringLiteral("Alt+%1").arg(mode + 1));
          }
-         // The editor's tests opened on their questions.
+         // The points' and the editor's tests opened on their questions.
+         program.window.modeTabs()->setCurrentIndex(2);
+         program.window.findChild<InspectionAnalysisBallFancy *>()->navigatorTree()->expandAll();
+         program.walk.check(&program.window, QStringLiteral("Alt+3, тесты раскрыты"), false);
+         program.window.modeTabs()->setCurrentIndex(0);
          program.window.findChild<InspectionEditFancy *>()->treeView()->expandAll();
          program.walk.check(&program.window, QStringLiteral("Alt+1, тесты раскрыты"), false);
      }},
