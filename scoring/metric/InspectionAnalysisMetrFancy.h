@@ -224,6 +224,7 @@ private:
     int pictureHeight() const;
 
     QDockWidget *m_diagramDock = nullptr;
+    QDockWidget *m_paramsDock = nullptr;
     QScrollArea *m_diagramArea = nullptr;
     _QLabel *m_label = nullptr;
     CellKey m_shownKey;

@@ -32,6 +32,7 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QStyleOptionComboBox>
+#include <QStyleOptionDockWidget>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -115,6 +116,22 @@ private:
             checkTabs(tabs);
         else if (auto *combo = qobject_cast<QComboBox *>(widget))
             checkCombo(combo);
+        else if (auto *dock = qobject_cast<QDockWidget *>(widget))
+            checkDockTitle(dock);
+    }
+
+    // A dock draws its title beside its buttons, within the title bar.
+    void checkDockTitle(const QDockWidget *dock)
+    {
+        QStyleOptionDockWidget option;
+        option.initFrom(dock);
+        option.title = dock->windowTitle();
+        option.closable = dock->features().testFlag(QDockWidget::DockWidgetClosable);
+        option.floatable = dock->features().testFlag(QDockWidget::DockWidgetFloatable);
+        option.rect = QRect(0, 0, dock->width(), dock->fontMetrics().height());
+        const QRect room = dock->style()->subElementRect(QStyle::SE_DockWidgetTitleBarText, &option, dock);
+        if (!dock->titleBarWidget() && !option.title.isEmpty())
+            fits(dock, option.title, dock->fontMetrics().horizontalAdvance(option.title), room.width());
     }
 
     // A split window's first layout shows at least as many of its main
