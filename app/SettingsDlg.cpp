@@ -9,12 +9,12 @@
 #include "app/SettingsViewPage.h"
 #include "data/DefChannel.h"
 #include "data/WaitCursor.h"
+#include "fancy/FontScale.h"
 #include "sensors/interface/SensorPlugin.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QLineEdit>
-#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTabWidget>
@@ -67,12 +67,7 @@ SettingsDlg::SettingsDlg(QWidget *parent, const MediaDevices &devices, const QSt
 
 void SettingsDlg::fitToScreen()
 {
-    const QScreen *screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    // Room left for the window manager's frame around the dialog.
-    const QSize frame(16, 48);
-    const QSize room = screen->availableGeometry().size() - frame;
+    const QSize room = Fancy::FontScale::dialogRoom(parentWidget());
     const QSize around = sizeHint() - m_scroll->sizeHint();  // the buttons and the margins
     const QSize pages = m_tabs->sizeHint() + QSize(m_scroll->verticalScrollBar()->sizeHint().width(), 0);
     m_scroll->setMinimumSize(pages.boundedTo(room - around));

@@ -1,6 +1,12 @@
 #include "data/FileChooser.h"
 
+#include "data/ValueColumns.h"
+
 #include <QComboBox>
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QTreeView>
 #include <QListView>
 #include <QScreen>
 #include <QStyleOptionComboBox>
@@ -52,6 +58,42 @@ void fitContents(QFileDialog& dialog)
     path->setMinimumWidth(screen ? std::min(needed, screen->availableGeometry().width() * 2 / 3) : needed);
 }
 
+// The dialog grows by what its files' list lacks, as far as the screen allows,
+// and stays on it.
+void grow(QFileDialog& dialog, const QSize& lacking)
+{
+    const QScreen* screen = dialog.screen();
+    const QRect room = screen ? screen->availableGeometry() : dialog.frameGeometry();
+    const QSize frame = dialog.frameGeometry().size() - dialog.size();
+    const QSize size = (dialog.size() + lacking.expandedTo(QSize(0, 0))).boundedTo(room.size() - frame);
+    dialog.resize(size);
+    const QSize outer = size + frame;
+    if (!room.contains(dialog.frameGeometry()))
+        dialog.move(room.topLeft() + QPoint(room.width() - outer.width(), room.height() - outer.height()) / 2);
+}
+
+// The files' columns widen to their names, sizes, types and dates once the
+// folder is read, and the list keeps the rows Qt gives it at the usual font:
+// the dialog grows for them as far as the screen allows; beyond that the list
+// scrolls.
+void fitColumns(QFileDialog& dialog)
+{
+    constexpr int kRows = 12;
+    auto* files = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    auto* model = dialog.findChild<QFileSystemModel*>();
+    if (!files || !model)
+        return;
+    QObject::connect(model, &QFileSystemModel::directoryLoaded, files, [&dialog, files] {
+        for (int column = 0; column < files->header()->count(); ++column)
+            widenToValues(files, column);
+        const int frame = 2 * files->frameWidth();
+        const int width = files->header()->length() + frame + files->verticalScrollBar()->sizeHint().width();
+        const int row = std::max(files->sizeHintForRow(0), files->fontMetrics().height());
+        const int height = files->header()->height() + kRows * row + frame + files->horizontalScrollBar()->sizeHint().height();
+        grow(dialog, QSize(width, height) - files->size());
+    });
+}
+
 QString showDialog(const Request& r)
 {
     QFileDialog dialog(r.parent, r.caption, r.directory, r.filter);
@@ -59,6 +101,7 @@ QString showDialog(const Request& r)
     dialog.setAcceptMode(r.kind == Kind::SaveFile ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setOptions(r.options);
     fitContents(dialog);
+    fitColumns(dialog);
     if (dialog.exec() != QDialog::Accepted)
         return QString();
     return dialog.selectedFiles().value(0);

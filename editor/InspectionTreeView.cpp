@@ -115,9 +115,10 @@ void InspectionTreeView::fillModel(Inspection *inspection, bool keep, Inspection
     if (fresh)
         installModel(previous);
     m_delegate->setInspection(inspection);
-    setColumnWidths(fresh || columns != oldColumns, widths);
+    // Spanned first, so the rows are measured at the row's width as the columns are set.
     for (int i = 0; i < testCount; ++i)
         setFirstColumnSpanned(i, QModelIndex(), true);
+    setColumnWidths(fresh || columns != oldColumns, widths);
     restorePosition(chain);
     emit modelFilled();
 }
@@ -198,7 +199,21 @@ void InspectionTreeView::setColumnWidths(bool fresh, const QVector<int> &widths)
     }
     const int width = (this->width() - 60) / columns;
     for (int column = 0; column < columns; ++column)
-        setColumnWidth(column, column == 0 ? width + 40 : width);
+        setColumnWidth(column, std::max(column == 0 ? width + 40 : width, leastWidth(column)));
+}
+
+// A presentation's column holds its questions' captions and longest words: the
+// texts wrap within it and the tree scrolls sideways.
+int InspectionTreeView::leastWidth(int column) const
+{
+    const QStyleOptionViewItem option = viewOptions();
+    int least = 0;
+    for (int test = 0; test < m_model->rowCount(); ++test) {
+        const QModelIndex parent = m_model->index(test, 0);
+        for (int row = 0; row < m_model->rowCount(parent); ++row)
+            least = std::max(least, m_delegate->leastWidth(option, m_model->index(row, column, parent)));
+    }
+    return least;
 }
 
 // The current position again, level by level, each row and column held within what is there now.

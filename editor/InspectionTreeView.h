@@ -73,6 +73,7 @@ private:
     void setUpView();
     void fillTest(int index, Inspection::_Test &test, bool rebuild);
     void setColumnWidths(bool fresh, const QVector<int> &widths);
+    int leastWidth(int column) const;
     void restorePosition(const QVector<QPair<int, int>> &chain);
     QMimeData *dragData(const QModelIndex &index);
     QPixmap dragPicture(const QModelIndex &index) const;

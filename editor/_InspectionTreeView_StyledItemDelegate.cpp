@@ -6,6 +6,7 @@
 #include "data/QuestionKindName.h"
 #include "resources/VugResources.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QPainter>
 
@@ -46,16 +47,13 @@ _InspectionTreeView_StyledItemDelegate::_InspectionTreeView_StyledItemDelegate(I
     initVugResources();
 }
 
-// A test's name spans the row on one line.
-bool _InspectionTreeView_StyledItemDelegate::wraps(const QModelIndex &index) const
-{
-    return isQuestionItem(index);
-}
-
-int _InspectionTreeView_StyledItemDelegate::beforeText(const QStyleOptionViewItem &option,
+// A question's text stands right of its caption, a test's name left of its
+// comment picture.
+int _InspectionTreeView_StyledItemDelegate::besideText(const QStyleOptionViewItem &option,
                                                        const QModelIndex &index) const
 {
-    return Fancy::WrappedNamesDelegate::beforeText(option, index) + captionWidth(option.fontMetrics);
+    const int beside = isQuestionItem(index) ? captionWidth(option.fontMetrics) : commentSide(option, index);
+    return Fancy::WrappedNamesDelegate::besideText(option, index) + beside;
 }
 
 InspectionTest *_InspectionTreeView_StyledItemDelegate::testOf(const QModelIndex &index) const
@@ -69,9 +67,7 @@ void _InspectionTreeView_StyledItemDelegate::paint(QPainter *painter, const QSty
 {
     const InspectionTest *test = testOf(index);
     if (!isQuestionItem(index)) {
-        QStyledItemDelegate::paint(painter, option, index);
-        if (test && !test->Comments.isEmpty())
-            paintCommentPicture(painter, option);
+        paintTest(painter, option, index);
         return;
     }
     if (!test || index.column() >= test->lastGroup())
@@ -93,11 +89,35 @@ void _InspectionTreeView_StyledItemDelegate::paint(QPainter *painter, const QSty
         paintExtraInfo(painter, option, *test, theme);
 }
 
-// The comment picture at the right end of the row, a square of the row's height.
-void _InspectionTreeView_StyledItemDelegate::paintCommentPicture(QPainter *painter,
-                                                                 const QStyleOptionViewItem &option) const
+// The comment picture at the right end of a commented test's first line, a
+// square of a line's height; the name wraps short of it.
+int _InspectionTreeView_StyledItemDelegate::commentSide(const QStyleOptionViewItem &option,
+                                                        const QModelIndex &index) const
 {
-    const int side = option.rect.height();
+    const InspectionTest *test = isQuestionItem(index) ? nullptr : testOf(index);
+    if (!test || test->Comments.isEmpty())
+        return 0;
+    QStyleOptionViewItem line(option);
+    QStyledItemDelegate::initStyleOption(&line, index);
+    const QStyle *style = line.widget ? line.widget->style() : QApplication::style();
+    return style->sizeFromContents(QStyle::CT_ItemViewItem, &line, QSize(), line.widget).height();
+}
+
+void _InspectionTreeView_StyledItemDelegate::paintTest(QPainter *painter, const QStyleOptionViewItem &option,
+                                                       const QModelIndex &index) const
+{
+    const int side = commentSide(option, index);
+    if (side == 0) {
+        QStyledItemDelegate::paint(painter, option, index);
+        return;
+    }
+    QStyleOptionViewItem row(option);
+    initStyleOption(&row, index);
+    const QStyle *style = row.widget ? row.widget->style() : QApplication::style();
+    style->drawPrimitive(QStyle::PE_PanelItemViewItem, &row, painter, row.widget);
+    QStyleOptionViewItem name(option);
+    name.rect.setRight(option.rect.right() - side);
+    QStyledItemDelegate::paint(painter, name, index);
     const QRect square(option.rect.right() + 1 - side, option.rect.top(), side, side);
     painter->drawPixmap(square, VugImages::pixmap(QStringLiteral("Comment-icon.png")));
 }

@@ -8,7 +8,8 @@ struct InspectionTest;
 
 // Paints the examination tree's cells (question captions in kind colours,
 // answers and picture marks) and writes in-place edits back into the examination.
-// A question longer than its presentation's column goes on over more lines.
+// A question longer than its presentation's column, or a test's name longer
+// than the row, goes on over more lines.
 class _InspectionTreeView_StyledItemDelegate : public Fancy::WrappedNamesDelegate
 {
     Q_OBJECT
@@ -24,12 +25,12 @@ public:
                               const QModelIndex &index) const override;
 
 protected:
-    bool wraps(const QModelIndex &index) const override;
-    int beforeText(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    int besideText(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 
 private:
     InspectionTest *testOf(const QModelIndex &index) const;
-    void paintCommentPicture(QPainter *painter, const QStyleOptionViewItem &option) const;
+    int commentSide(const QStyleOptionViewItem &option, const QModelIndex &index) const;
+    void paintTest(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const;
     void paintExtraInfo(QPainter *painter, const QStyleOptionViewItem &option, const InspectionTest &test,
                         int theme) const;
     void renameTest(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const;

@@ -50,6 +50,11 @@ int FontScale::givingWay(int pixels, int room)
     return std::max(least, std::min(room, px(pixels)));
 }
 
+int FontScale::besideTable(int pane, int least, int shared, int table)
+{
+    return std::max(least, std::min(pane, shared - table));
+}
+
 int FontScale::screenWidth(const QWidget *widget)
 {
     return screenRoom(widget).width();
@@ -58,6 +63,18 @@ int FontScale::screenWidth(const QWidget *widget)
 int FontScale::screenHeight(const QWidget *widget)
 {
     return screenRoom(widget).height();
+}
+
+QSize FontScale::dialogRoom(const QWidget *widget)
+{
+    const QSize frame(16, 48);
+    return screenRoom(widget).size() - frame;
+}
+
+QSize FontScale::dialogSize(const QSize &size, const QWidget *widget)
+{
+    const QSize room = dialogRoom(widget);
+    return QSize(px(size.width(), room.width()), px(size.height(), room.height()));
 }
 
 }  // namespace Fancy

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QSize>
+
 class QWidget;
 
 namespace Fancy {
@@ -23,9 +25,18 @@ public:
     // and half of pixels (pixels / factor beyond scale 2.0).
     static int givingWay(int pixels, int room);
 
+    // The height a pane beside a window's main table gets of the room they
+    // share: what it wants, less what the table needs to show its rows, never
+    // below least (its title and tools).
+    static int besideTable(int pane, int least, int shared, int table);
+
     // The free room of the screen the widget is on, or of the primary screen.
     static int screenWidth(const QWidget *widget);
     static int screenHeight(const QWidget *widget);
+    // What that room leaves a dialog inside the window manager's frame.
+    static QSize dialogRoom(const QWidget *widget);
+    // A dialog's size at scale 1.0 grown with the font, within its room.
+    static QSize dialogSize(const QSize &size, const QWidget *widget);
 };
 
 }  // namespace Fancy

@@ -17,9 +17,17 @@ QSize WrappedNamesDelegate::sizeHint(const QStyleOptionViewItem &option, const Q
         return QStyledItemDelegate::sizeHint(option, index);
     // The style breaks the lines within the option's width, a valid rectangle's.
     QStyleOptionViewItem narrowed(option);
-    const int room = m_tree->columnWidth(index.column()) - beforeText(option, index);
+    const int room = cellWidth(index) - besideText(option, index);
     narrowed.rect = QRect(0, 0, room, option.fontMetrics.height());
     return QStyledItemDelegate::sizeHint(narrowed, index);
+}
+
+int WrappedNamesDelegate::leastWidth(const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    // Laid out in no room the text breaks at every space: its widest word.
+    QStyleOptionViewItem narrowest(option);
+    narrowest.rect = QRect(0, 0, 1, option.fontMetrics.height());
+    return besideText(option, index) + QStyledItemDelegate::sizeHint(narrowest, index).width();
 }
 
 void WrappedNamesDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const
@@ -44,7 +52,15 @@ void WrappedNamesDelegate::onSectionResized(int logicalIndex)
         m_tree->doItemsLayout();
 }
 
-int WrappedNamesDelegate::beforeText(const QStyleOptionViewItem &, const QModelIndex &index) const
+// A row spanned over the columns has the header's whole length.
+int WrappedNamesDelegate::cellWidth(const QModelIndex &index) const
+{
+    if (index.column() == 0 && m_tree->isFirstColumnSpanned(index.row(), index.parent()))
+        return m_tree->header()->length();
+    return m_tree->columnWidth(index.column());
+}
+
+int WrappedNamesDelegate::besideText(const QStyleOptionViewItem &, const QModelIndex &index) const
 {
     if (index.column() != 0)
         return 0;

@@ -18,15 +18,18 @@ public:
     explicit WrappedNamesDelegate(QTreeView *tree, int column = kEveryColumn);
 
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    // The narrowest the cell's column may be with no word of its text cut.
+    int leastWidth(const QStyleOptionViewItem &option, const QModelIndex &index) const;
 
 protected:
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;
-    virtual bool wraps(const QModelIndex &index) const;
-    // The cell's room left of its text; in the first column the tree's
+    // The cell's room beside its text; in the first column the tree's
     // indentation at the row's depth.
-    virtual int beforeText(const QStyleOptionViewItem &option, const QModelIndex &index) const;
+    virtual int besideText(const QStyleOptionViewItem &option, const QModelIndex &index) const;
 
 private:
+    bool wraps(const QModelIndex &index) const;
+    int cellWidth(const QModelIndex &index) const;
     void onSectionResized(int logicalIndex);
 
     QTreeView *m_tree;

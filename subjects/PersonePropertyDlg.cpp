@@ -88,12 +88,14 @@ PersonePropertyDlg::PersonePropertyDlg(QWidget *parent, const QString &path, int
     updateFileButtons();
 }
 
-// The dialog opens wide enough for all its tabs' titles, within the screen.
+// The dialog opens at its size grown with the font, wide enough for all its
+// tabs' titles, within the screen.
 void PersonePropertyDlg::resizeToShowTabs()
 {
     const QMargins margins = layout()->contentsMargins();
     const int tabs = m_tabs->tabBar()->sizeHint().width() + margins.left() + margins.right();
-    resize(std::max(800, std::min(tabs, Fancy::FontScale::screenWidth(this))), 400);
+    const QSize size = Fancy::FontScale::dialogSize(QSize(800, 400), parentWidget());
+    resize(std::max(size.width(), std::min(tabs, Fancy::FontScale::dialogRoom(parentWidget()).width())), size.height());
 }
 
 QStringList PersonePropertyDlg::namesOf(const QString &baseName)

@@ -86,7 +86,7 @@ PersoneSearchDlg::PersoneSearchDlg(QWidget *parent, _Conditions *conditions)
         // moving the frame there would lower the window by its title bar each time.
         setGeometry(s_geometry);
     } else {
-        resize(800, 600);
+        resize(Fancy::FontScale::dialogSize(QSize(800, 600), parentWidget()));
     }
     m_search->setFocus();
 }

@@ -6,6 +6,7 @@
 #include "_QTreeView.h"
 #include "data/SettingsStore.h"
 #include "data/WindowLayout.h"
+#include "fancy/FontScale.h"
 #include "fancy/WrappedNamesDelegate.h"
 #include "resources/VugResources.h"
 
@@ -135,10 +136,16 @@ void InspectionAnalysisMetrFancy::createParamsDock()
     connect(m_paramTable, &QWidget::customContextMenuRequested, this, &InspectionAnalysisMetrFancy::onContextMenuForParams);
     m_description = new QTextEdit;
     m_description->setReadOnly(true);
-    m_description->setFixedHeight(40);
+    m_description->setFixedHeight(Fancy::FontScale::px(40));
     layout->addWidget(m_paramTable, 32);
     layout->addWidget(m_description);
-    createDock(tr("Параметры"), QStringLiteral("pParams"), frame, Qt::RightDockWidgetArea);
+    // At a larger font the parameters stand beside the picture below the
+    // results, which keep the window's width for their names and values.
+    const bool larger = Fancy::FontScale::factor() > 1.0;
+    m_paramsDock = createDock(tr("Параметры"), QStringLiteral("pParams"), frame,
+                              larger ? Qt::BottomDockWidgetArea : Qt::RightDockWidgetArea);
+    if (larger)
+        splitDockWidget(m_diagramDock, m_paramsDock, Qt::Horizontal);
 }
 
 void InspectionAnalysisMetrFancy::createResultsTree()

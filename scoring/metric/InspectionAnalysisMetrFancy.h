@@ -146,12 +146,11 @@ private:
     void setResultsModel(QStandardItemModel *model);
     QStandardItemModel *newResultsModel() const;
     bool resultsShapeMatches() const;
-    // The names, sum, criterion and probability columns; above scale 1.0 the
-    // value columns as wide as their texts and the names column giving way.
+    // The value columns as wide as their texts and the names column giving way.
     void sizeFixedColumns();
+    void widenValueColumns(bool kept);
     void fitNamesColumn();
     // Hides the columns of disabled parameters and colours each by its sign.
-    void fitParamHeaders();
     void showParamColumns();
     void fillTestRows(QStandardItem *testRow, const Inspection::_Test &test, int testIndex, bool refresh);
     QList<QStandardItem *> makeTestRow(int testIndex, int columns) const;
@@ -221,9 +220,11 @@ private:
     void storeMeasurement();
     void createCornerActions(QMainWindow *inner);
     void sizeDiagramDock();
+    int rowsHeight(int rows) const;
     int pictureHeight() const;
 
     QDockWidget *m_diagramDock = nullptr;
+    QDockWidget *m_paramsDock = nullptr;
     QScrollArea *m_diagramArea = nullptr;
     _QLabel *m_label = nullptr;
     CellKey m_shownKey;

@@ -16,14 +16,11 @@
 #include "data/SaveRefusal.h"
 #include "data/SharedHelpers.h"
 #include "data/TestCaption.h"
-#include "fancy/FontScale.h"
 
 #include <QItemSelectionModel>
 #include <QMessageBox>
 #include <QStandardItemModel>
 #include <QTextEdit>
-
-#include <algorithm>
 
 using namespace MetrFancy;
 
@@ -31,10 +28,6 @@ void InspectionAnalysisMetrFancy::fillParamTable()
 {
     QStandardItemModel *model = MetricParamTable::newModel(m_inspection ? m_inspection->metricParams : Params(), m_paramTable);
     MetricParamTable::show(m_paramTable, model);
-    // At a large font the whole table would squeeze the results beside it: it
-    // keeps to a third of the screen and scrolls.
-    if (Fancy::FontScale::factor() > 1.0)
-        m_paramTable->setMinimumWidth(std::min(m_paramTable->minimumWidth(), Fancy::FontScale::screenWidth(this) / 3));
     connect(m_paramTable->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &InspectionAnalysisMetrFancy::onSelectionChangedParam);
     connect(model, &QStandardItemModel::itemChanged, this, &InspectionAnalysisMetrFancy::onParamItemChanged);

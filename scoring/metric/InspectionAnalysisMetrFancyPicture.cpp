@@ -10,8 +10,10 @@
 #include "polygram/drawG.h"
 #include "data/ReadRefusal.h"
 #include "data/DefChannel.h"
+#include "fancy/FontScale.h"
 
 #include <QDockWidget>
+#include <QHeaderView>
 #include <QJsonArray>
 #include <QPainter>
 #include <QScrollArea>
@@ -27,13 +29,36 @@ void InspectionAnalysisMetrFancy::showEvent(QShowEvent *event)
     updateDiagram();
 }
 
-// Without a saved layout the dock would open at its empty picture's height.
+// Without a saved layout the dock would open at its empty picture's height;
+// the results keep their first rows in view first, at any font scale.
 void InspectionAnalysisMetrFancy::sizeDiagramDock()
 {
+    constexpr int kResultRows = 10;
     m_diagramDockSized = true;
     const int chrome = m_diagramDock->sizeHint().height() - m_diagramArea->sizeHint().height();
     const int frame = 2 * m_diagramArea->frameWidth() + m_diagramArea->horizontalScrollBar()->sizeHint().height();
-    resizeDocks({m_diagramDock}, {pictureHeight() + frame + chrome}, Qt::Vertical);
+    const int results = m_tree->header()->sizeHint().height() + rowsHeight(kResultRows) + 2 * m_tree->frameWidth()
+                        + m_tree->horizontalScrollBar()->sizeHint().height();
+    const int shared = centralWidget()->height() + m_diagramDock->height();
+    const int dock = Fancy::FontScale::besideTable(pictureHeight() + frame + chrome, chrome + frame, shared, results);
+    resizeDocks({m_diagramDock}, {dock}, Qt::Vertical);
+    // Beside the picture the parameters take the least room that shows them whole.
+    if (dockWidgetArea(m_paramsDock) == Qt::BottomDockWidgetArea) {
+        const int params = m_paramsDock->minimumSizeHint().width();
+        const int both = m_diagramDock->width() + m_paramsDock->width();
+        resizeDocks({m_diagramDock, m_paramsDock}, {both - params, params}, Qt::Horizontal);
+    }
+}
+
+// The first rows as the results lay them out, names wrapped; a line each for
+// rows not there yet.
+int InspectionAnalysisMetrFancy::rowsHeight(int rows) const
+{
+    int height = 0;
+    QModelIndex row = m_tree->model()->index(0, 0);
+    for (int counted = 0; counted < rows; ++counted, row = m_tree->indexBelow(row))
+        height += row.isValid() ? m_tree->visualRect(row).height() : m_tree->fontMetrics().height();
+    return height;
 }
 
 int InspectionAnalysisMetrFancy::pictureHeight() const

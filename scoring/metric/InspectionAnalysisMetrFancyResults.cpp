@@ -9,6 +9,7 @@
 #include "data/QuestionKindName.h"
 #include "data/SharedHelpers.h"
 #include "data/TestCaption.h"
+#include "data/ValueColumns.h"
 #include "data/ViewModel.h"
 #include "fancy/FontScale.h"
 
@@ -146,10 +147,11 @@ void InspectionAnalysisMetrFancy::fillResultsTree(bool refresh)
         for (int row = 0; row < model->rowCount(); ++row)
             m_tree->expand(model->index(row, 0));
         sizeFixedColumns();
-        fitParamHeaders();
     } else if (current.isValid() && m_tree->isExpanded(current.parent())) {
         m_tree->setCurrentIndex(current);
     }
+    if (refresh)
+        widenValueColumns(true);
     showParamColumns();
     m_tree->clearSelection();
     clearDiagram();
@@ -157,13 +159,20 @@ void InspectionAnalysisMetrFancy::fillResultsTree(bool refresh)
 
 void InspectionAnalysisMetrFancy::sizeFixedColumns()
 {
-    const bool larger = Fancy::FontScale::factor() > 1.0;
-    for (int column = 1; column < kFirstParamColumn; ++column) {
-        m_tree->resizeColumnToContents(column);
-        const int contents = m_tree->columnWidth(column);
-        m_tree->setColumnWidth(column, larger ? std::max(kFixedWidths[column], contents) : kFixedWidths[column]);
-    }
+    widenValueColumns(false);
     fitNamesColumn();
+}
+
+// The sums and measured values read whole: a column is widened for a wider
+// value or heading, at first from its width at scale 1.0, later from the width
+// it has.
+void InspectionAnalysisMetrFancy::widenValueColumns(bool kept)
+{
+    for (int column = 1; column < m_tree->header()->count() - 1; ++column) {
+        const int first = column < kFirstParamColumn ? Fancy::FontScale::px(kFixedWidths[column])
+                                                     : m_tree->header()->defaultSectionSize();
+        widenToValues(m_tree, column, kept ? m_tree->columnWidth(column) : first);
+    }
 }
 
 // The view beside the docks is narrow on a small screen or at a large font: the
@@ -175,17 +184,6 @@ void InspectionAnalysisMetrFancy::fitNamesColumn()
         values += m_tree->columnWidth(column);
     const int room = m_tree->viewport()->width() - values;
     m_tree->setColumnWidth(0, Fancy::FontScale::givingWay(kFixedWidths[0], room));
-}
-
-// A parameter's name is its column's header: the column is widened to show
-// it whole, up to a limit for very long names.
-void InspectionAnalysisMetrFancy::fitParamHeaders()
-{
-    constexpr int kWidestParamColumn = 400;
-    QHeaderView *header = m_tree->header();
-    for (int column = kFirstParamColumn; column < header->count() - 1; ++column)
-        m_tree->setColumnWidth(column, qBound(header->defaultSectionSize(), header->sectionSizeHint(column),
-                                                  Fancy::FontScale::px(kWidestParamColumn)));
 }
 
 void InspectionAnalysisMetrFancy::showParamColumns()

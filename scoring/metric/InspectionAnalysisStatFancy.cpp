@@ -9,6 +9,7 @@
 #include "data/ReadRefusal.h"
 #include "data/SettingsStore.h"
 #include "data/ViewModel.h"
+#include "data/ValueColumns.h"
 #include "fancy/FontScale.h"
 #include "fancy/WrappedNamesDelegate.h"
 #include "resources/VugResources.h"
@@ -231,7 +232,7 @@ void InspectionAnalysisStatFancy::toggleColumn(int column)
 void InspectionAnalysisStatFancy::resizeColumns()
 {
     for (int column = StatResultTable::StatisticalColumn; column <= StatResultTable::MetricColumn; ++column)
-        m_tree->resizeColumnToContents(column);
+        widenToValues(m_tree, column);
 }
 
 // A large font widens the value columns: the names column gives them room. At

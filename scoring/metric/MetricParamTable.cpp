@@ -62,7 +62,10 @@ void MetricParamTable::show(QTreeView *view, QStandardItemModel *model)
     for (int column = 1; column <= 3; ++column)
         view->resizeColumnToContents(column);
     view->setColumnWidth(4, FontScale::px(20));
-    // The dock or dialog opens wide enough for the whole table, up to a limit within the screen.
-    const int wanted = view->header()->length() + 2 * view->frameWidth() + view->verticalScrollBar()->sizeHint().width();
+    // The dock or dialog opens wide enough for the whole table, up to a limit
+    // within the screen; the last column, which stretches, for its heading.
+    QHeaderView *header = view->header();
+    const int columns = header->sectionPosition(4) + header->sectionSizeHint(4);
+    const int wanted = columns + 2 * view->frameWidth() + view->verticalScrollBar()->sizeHint().width();
     view->setMinimumWidth(qMin(wanted, FontScale::px(kWidestTable, FontScale::screenWidth(view) * 2 / 3)));
 }

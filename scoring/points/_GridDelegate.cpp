@@ -5,8 +5,8 @@
 #include <QAbstractItemView>
 #include <QPainter>
 
-_GridDelegate::_GridDelegate(const ScoringTreeHost *host, QObject *parent)
-    : QStyledItemDelegate(parent), m_host(host)
+_GridDelegate::_GridDelegate(const ScoringTreeHost *host, QTreeView *tree)
+    : Fancy::WrappedNamesDelegate(tree, 0), m_host(host)
 {
 }
 
@@ -15,7 +15,7 @@ void _GridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
     QStyleOptionViewItem cell(option);
     if ((cell.state & QStyle::State_MouseOver) && !keepsHover(index))
         cell.state &= ~QStyle::State_MouseOver;
-    QStyledItemDelegate::paint(painter, cell, index);
+    Fancy::WrappedNamesDelegate::paint(painter, cell, index);
 
     if (m_host->inspection() && index.column() == 0 && !index.model()->hasChildren(index))
         paintWeight(painter, option, index);
@@ -40,7 +40,7 @@ QString _GridDelegate::weightText(float weight)
 
 void _GridDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const
 {
-    QStyledItemDelegate::initStyleOption(option, index);
+    Fancy::WrappedNamesDelegate::initStyleOption(option, index);
     option->showDecorationSelected = true;
 }
 

@@ -1,17 +1,17 @@
 #pragma once
 
-#include <QStyledItemDelegate>
+#include "fancy/WrappedNamesDelegate.h"
 
 class ScoringTreeHost;
 
 // The scoring tree's delegate: hover only on scoring cells, the channel
 // weight beside each channel row's name, and a dark blue frame round every
-// selected cell.
-class _GridDelegate : public QStyledItemDelegate
+// selected cell. A name longer than the first column goes on over more lines.
+class _GridDelegate : public Fancy::WrappedNamesDelegate
 {
     Q_OBJECT
 public:
-    explicit _GridDelegate(const ScoringTreeHost *host, QObject *parent = nullptr);
+    _GridDelegate(const ScoringTreeHost *host, QTreeView *tree);
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 

@@ -1,44 +1,38 @@
+#include "app/SettingsDlg.h"
 #include "app/vugVorkel.h"
-#include "data/FileChooser.h"
-#include "data/Inspection.h"
+#include "data/GenericSettings.h"
 #include "data/SettingsStore.h"
-#include "data/SpravDB.h"
 #include "editor/InspectionEditFancy.h"
 #include "editor/InspectionTreeView.h"
-#include "fancy/FontScale.h"
-#include "polygram/InspectionPoligrammeFancy.h"
-#include "polygram/ListTestDockWindow.h"
-#include "polygram/drawG.h"
-#include "polygram/drawPanelG.h"
-#include "recording/InspectionRecordFancy.h"
 #include "scoring/metric/InspectionAnalysisMetrFancy.h"
-#include "scoring/metric/InspectionAnalysisStatFancy.h"
-#include "scoring/metric/StatResultTable.h"
 #include "scoring/metric/_QTreeView.h"
-#include "scoring/metric/ValuationMetrAutoParamDlg.h"
-#include "scoring/metric/ValuationMetrSpravParamDlg.h"
 #include "scoring/points/FragmentPanel.h"
-#include "scoring/points/PointsPanelOptions.h"
-#include "scoring/points/_QDockWidget.h"
+#include "scoring/points/InspectionAnalysisBallFancy.h"
+#include "scoring/points/_QTreeViewExpand.h"
+#include "fancy/FancyTabWidget.h"
+#include "fancy/FontScale.h"
 #include "subjects/PersonePropertyDlg.h"
 #include "subjects/PersoneSearchDlg.h"
-#include "tests/polygram/PolygramFixture.h"
 #include "tests/polygram/RecordingPaintDevice.h"
 #include "tests/support/ExaminationBuilder.h"
 #include "tests/support/TestHome.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDockWidget>
+#include <QFileSystemModel>
 #include <QHeaderView>
 #include <QLabel>
-#include <QLineEdit>
-#include <QListWidget>
 #include <QMainWindow>
-#include <QMenuBar>
-#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QStyleOptionComboBox>
+#include <QStyleOptionDockWidget>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -46,323 +40,377 @@
 #include <QTreeView>
 
 #include <functional>
-#include <memory>
-
-using Fancy::FontScale;
 
 namespace {
 
-// What a text, or a row of texts, needs against its room; limited: the room reached the
-// screen's edge or a column's least width.
-struct Fit { QString what; int needed, room; bool limited = false; };
+// Members the widgets keep to themselves, reached through their classes.
+struct HeaderPeek : QHeaderView { using QHeaderView::sectionSizeFromContents; };
+struct ViewPeek : QAbstractItemView { using QAbstractItemView::viewOptions; };
+struct TabsPeek : QTabBar { using QTabBar::tabSizeHint; };
+struct TreePeek : QTreeView { using QTreeView::sizeHintForColumn; };
 
-int advance(const QWidget *widget, const QString &text) { return widget->fontMetrics().horizontalAdvance(text); }
+// Every text in view of a window against the room it has; a cut is told by
+// the window, the widget and the text.
+class Walk
+{
+public:
+    QStringList cuts;
 
-// What a place shows, and its sizes given in pixels beside those at scale 1.0.
-struct Probe {
-    QString folder;
-    QList<Fit> fits;
-    QVector<int> sizes, todays;
-    std::unique_ptr<QWidget> window;
-    void size(int now, int today) { sizes << now, todays << today; }
-    // A width of 1266 or 1270: a 1366 pixels wide screen less the mode bar.
-    template <class Window> Window *show(Window *shown, int width = 0, int height = 0)
+    // Where opened is set, the window is in its first layout: its split
+    // panes are checked too.
+    void check(QWidget *window, const QString &name, bool opened = true)
     {
-        window.reset(shown);
-        if (width > 0)
-            shown->resize(width, height);
-        shown->show();
-        if (!QTest::qWaitForWindowExposed(shown))
-            qFatal("a window was not shown");
-        return shown;
-    }
-    // As the window is maximised after it was first shown.
-    void grow(int width, int height)
-    {
-        window->resize(width, height);
-        if (!QTest::qWaitFor([this, width] { return window->width() == width; }))
-            qFatal("the window did not grow");
-    }
-    // A line edit's text lies inside two pixels of margin on each side.
-    void date(const QDateEdit *edit, const QString &text)
-    {
-        fits << Fit{text, advance(edit, text) + 4, edit->findChild<QLineEdit *>()->contentsRect().width()};
-    }
-    void onScreen(const QWidget *dialog) { fits << Fit{"", dialog->width(), FontScale::screenWidth(dialog)}; }
-    // Every item of the window's combo boxes, which were 150 pixels wide.
-    void combos()
-    {
-        for (const QComboBox *combo : window->findChildren<QComboBox *>()) {
-            QStyleOptionComboBox option;
-            option.initFrom(combo);
-            const QStyle::SubControl field = QStyle::SC_ComboBoxEditField;
-            const int room = combo->style()->subControlRect(QStyle::CC_ComboBox, &option, field, combo).width();
-            for (int i = 0; i < combo->count(); ++i)
-                fits << Fit{combo->itemText(i), advance(combo, combo->itemText(i)), room};
-            size(combo->width(), 150);
+        m_window = name;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCoreApplication::processEvents();
+        if (window->isWindow() && !QRect(window->screen()->availableGeometry()).contains(window->frameGeometry()))
+            fits(window, window->windowTitle() + " (окно за краем экрана)", window->frameGeometry().right(),
+                window->screen()->availableGeometry().right());
+        for (QWidget *widget : window->findChildren<QWidget *>())
+            if (inView(widget) && widget->window() == window)
+                checkWidget(widget);
+        for (const QMainWindow *split : window->findChildren<QMainWindow *>()) {
+            const auto *table = qobject_cast<QAbstractItemView *>(split->centralWidget());
+            const bool panes = !split->findChildren<QDockWidget *>(QString(), Qt::FindDirectChildrenOnly).isEmpty();
+            if (opened && table && table->isVisible() && panes)
+                checkRows(table);
         }
     }
+
+private:
+    // Shown and not wholly outside its parents; a header or a view may be
+    // covered by its own viewport.
+    static bool inView(const QWidget *widget)
+    {
+        QRect seen = widget->rect();
+        for (const QWidget *inner = widget; seen.isValid() && !inner->isWindow(); inner = inner->parentWidget())
+            seen = seen.translated(inner->pos()) & inner->parentWidget()->rect();
+        return widget->isVisible() && seen.isValid();
+    }
+
+    QString told(const QWidget *widget, const QString &text, int needed, int room) const
+    {
+        return QStringLiteral("%1 / %2(%3): \"%4\" needs %5, has %6")
+                    .arg(m_window, widget->metaObject()->className(), widget->objectName(), text)
+                    .arg(needed)
+                    .arg(room);
+    }
+
+    void fits(const QWidget *widget, const QString &text, int needed, int room)
+    {
+        if (needed > room && !cuts.contains(told(widget, text, needed, room)))
+            cuts << told(widget, text, needed, room);
+    }
+
+    void checkWidget(QWidget *widget)
+    {
+        if (auto *label = qobject_cast<QLabel *>(widget))
+            checkLabel(label);
+        else if (auto *button = qobject_cast<QAbstractButton *>(widget))
+            checkButton(button);
+        else if (auto *header = qobject_cast<QHeaderView *>(widget))
+            checkHeader(header);
+        else if (auto *view = qobject_cast<QAbstractItemView *>(widget))
+            checkCells(view, view->rootIndex());
+        else if (auto *tabs = qobject_cast<QTabBar *>(widget))
+            checkTabs(tabs);
+        else if (auto *combo = qobject_cast<QComboBox *>(widget))
+            checkCombo(combo);
+        else if (auto *dock = qobject_cast<QDockWidget *>(widget))
+            checkDockTitle(dock);
+    }
+
+    // A dock draws its title beside its buttons, within the title bar.
+    void checkDockTitle(const QDockWidget *dock)
+    {
+        QStyleOptionDockWidget option;
+        option.initFrom(dock);
+        option.title = dock->windowTitle();
+        option.closable = dock->features().testFlag(QDockWidget::DockWidgetClosable);
+        option.floatable = dock->features().testFlag(QDockWidget::DockWidgetFloatable);
+        option.rect = QRect(0, 0, dock->width(), dock->fontMetrics().height());
+        const QRect room = dock->style()->subElementRect(QStyle::SE_DockWidgetTitleBarText, &option, dock);
+        if (!dock->titleBarWidget() && !option.title.isEmpty())
+            fits(dock, option.title, dock->fontMetrics().horizontalAdvance(option.title), room.width());
+    }
+
+    // A split window's first layout shows at least as many of its main
+    // table's rows, wrapped or not, as the metric results show at 1.0 on this
+    // screen, or every row it has.
+    void checkRows(const QAbstractItemView *table)
+    {
+        constexpr int kRowsAtFirstScale = 10;
+        int whole = 0, rows = 0;
+        for (QModelIndex row = table->model()->index(0, 0); row.isValid() && rows <= kRowsAtFirstScale; ++rows) {
+            const QRect rect = table->visualRect(row);
+            whole += rect.top() >= 0 && rect.bottom() < table->viewport()->height() ? 1 : 0;
+            const auto *tree = qobject_cast<const QTreeView *>(table);
+            row = tree ? tree->indexBelow(row) : row.sibling(row.row() + 1, 0);
+        }
+        fits(table, QStringLiteral("строк в виду"), std::min(rows, kRowsAtFirstScale), whole);
+    }
+
+    void checkLabel(const QLabel *label)
+    {
+        if (label->text().isEmpty())
+            return;
+        if (label->wordWrap())
+            fits(label, label->text(), label->heightForWidth(label->width()), label->height());
+        else
+            fits(label, label->text(), label->minimumSizeHint().width(), label->width());
+    }
+
+    // The text against the room the style leaves it beside the box or icon.
+    void checkButton(QAbstractButton *button)
+    {
+        const QString text = button->text().remove(QLatin1Char('&'));
+        if (text.isEmpty())
+            return;
+        if (auto *tool = qobject_cast<QToolButton *>(button)) {
+            if (tool->toolButtonStyle() != Qt::ToolButtonIconOnly && !tool->icon().isNull())
+                fits(tool, text, tool->minimumSizeHint().width(), tool->width());
+            return;
+        }
+        QStyle::SubElement contents = QStyle::SE_PushButtonContents;
+        QStyleOptionButton option;
+        option.initFrom(button);
+        if (qobject_cast<QCheckBox *>(button))
+            contents = QStyle::SE_CheckBoxContents;
+        else if (qobject_cast<QRadioButton *>(button))
+            contents = QStyle::SE_RadioButtonContents;
+        const int icon = button->icon().isNull() ? 0 : button->iconSize().width() + 4;
+        const int room = button->style()->subElementRect(contents, &option, button).width();
+        fits(button, text, button->fontMetrics().horizontalAdvance(text) + icon, room);
+    }
+
+    void checkHeader(QHeaderView *header)
+    {
+        const auto needs = &HeaderPeek::sectionSizeFromContents;
+        const QAbstractItemModel *model = header->model();
+        for (int section = 0; model && section < header->count(); ++section) {
+            if (header->isSectionHidden(section))
+                continue;
+            const QString text = model->headerData(section, header->orientation()).toString();
+            const QSize needed = (header->*needs)(section);
+            const bool across = header->orientation() == Qt::Horizontal;
+            fits(header, text, across ? needed.width() : needed.height(), header->sectionSize(section));
+        }
+    }
+
+    // Each cell in view against the delegate's size for it; a wrapped text is
+    // whole when every word of it is drawn.
+    void checkCells(QAbstractItemView *view, const QModelIndex &parent)
+    {
+        const QAbstractItemModel *model = view->model();
+        auto *tree = qobject_cast<QTreeView *>(view);
+        for (int row = 0; model && row < model->rowCount(parent); ++row)
+            for (int column = 0; column < model->columnCount(parent); ++column) {
+                const QModelIndex index = model->index(row, column, parent);
+                if (column == 0 && tree && tree->isExpanded(index))
+                    checkCells(view, index);
+                const QRect rect = view->visualRect(index);
+                if (rect.isValid() && rect.intersects(view->viewport()->rect()))
+                    checkCell(view, index, rect);
+            }
+    }
+
+    void checkCell(QAbstractItemView *view, const QModelIndex &index, const QRect &rect)
+    {
+        QStyleOptionViewItem option = (view->*&ViewPeek::viewOptions)();
+        option.rect = rect;
+        const QSize needed = view->itemDelegate(index)->sizeHint(option, index);
+        const QString text = index.data().toString();
+        if (needed.height() > rect.height() || (needed.width() > rect.width() && !drawnWhole(view->viewport(), text)))
+            fits(view, text, needed.height() > rect.height() ? needed.height() : needed.width(),
+                 needed.height() > rect.height() ? rect.height() : rect.width());
+    }
+
+    static bool drawnWhole(QWidget *widget, const QString &text)
+    {
+        RecordingPaintDevice device(widget->size());
+        widget->render(&device);
+        const auto unspaced = [](QString words) { return words.remove(QRegularExpression(QStringLiteral("\\s"))); };
+        return unspaced(device.textStrings().join(QString())).contains(unspaced(text));
+    }
+
+    void checkTabs(QTabBar *tabs)
+    {
+        const auto needs = &TabsPeek::tabSizeHint;
+        for (int tab = 0; tab < tabs->count(); ++tab)
+            fits(tabs, tabs->tabText(tab), (tabs->*needs)(tab).width(), tabs->tabRect(tab).width());
+    }
+
+    void checkCombo(const QComboBox *combo)
+    {
+        QStyleOptionComboBox option;
+        option.initFrom(combo);
+        const QRect field = combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
+        const QString text = combo->currentText();
+        const int icon = combo->itemIcon(combo->currentIndex()).isNull() ? 0 : combo->iconSize().width() + 4;
+        fits(combo, text, combo->fontMetrics().horizontalAdvance(text) + icon, field.width());
+    }
+
+    QString m_window;
 };
 
-// The item views draw a cell's text inside the focus frame's margin.
-int cellNeeds(const QWidget *view, const QString &text)
+// Three recorded, scored tests of long names and wide values.
+QString scoredSubject(const QString &folder)
 {
-    return advance(view, text) + 2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1);
-}
-
-Inspection *examination(const QString &path) { static Inspection kept; kept.path = path; return &kept; }
-
-const char kScored[] = "/Проверка.qmz";
-
-// A recorded, scored test with a long caption and question and one metric
-// parameter, loaded as the editor hands it over.
-Inspection *scored(const QString &folder)
-{
-    static std::unique_ptr<Inspection> kept;
-    const QString path = folder + kScored;
-    if (!QFile::exists(path)) {
-        Inspection::_Test test = ExaminationBuilder::everyKindTest(QStringLiteral("Проверка на причастность к хищению"), 2, 2000);
-        test.DateTimeRecorded = QDateTime(QDate(2026, 12, 11), QTime(14, 7));
-        test.themis[0].Theme = QStringLiteral("Вы брали деньги из кассы?");
-        ExaminationBuilder::score(test, 2);
-        Inspection subject(ExaminationBuilder::writeSubject(path, {test}));
-        Inspection::_MetricParam param;
-        param.uid = ExaminationBuilder::metricParameter();
-        param.bEnable = true;
-        subject.metricParams = {param};
-        if (subject.saveMetricParams() != StoreResult::Ok)
-            qFatal("the subject was not written");
-    }
-    kept = std::make_unique<Inspection>();
-    if (kept->load(path) != StoreResult::Ok || kept->loadMetricParams() != StoreResult::Ok)
-        qFatal("the subject did not load");
-    return kept.get();
-}
-
-int columnEnd(const QTreeView *tree, int column)
-{
-    return tree->header()->sectionViewportPosition(column) + tree->columnWidth(column);
-}
-
-// A text is drawn whole, on one line or broken into several, at a space or
-// after a hyphen; an elided one is missing from the texts drawn.
-Fit drawnWhole(QWidget *widget, const QString &text, bool limited = false)
-{
-    RecordingPaintDevice device(widget->size());
-    widget->render(&device);
-    const auto unspaced = [](QString words) { return words.remove(QRegularExpression(QStringLiteral("\\s"))); };
-    const bool whole = unspaced(device.textStrings().join(QString())).contains(unspaced(text));
-    return Fit{text + " drawn whole", 1, whole ? 1 : 0, limited};
-}
-
-Fit drawnWhole(QTreeView *tree, const QModelIndex &row)
-{
-    return drawnWhole(tree->viewport(), row.data().toString());
-}
-
-// An unrecorded test of two presentations whose questions are longer than a column.
-QString twoPresentations(const QString &folder)
-{
-    const QString path = folder + QStringLiteral("/Два предъявления.qmz");
+    const QString path = folder + QStringLiteral("/Проверка.qmz");
     if (QFile::exists(path))
         return path;
-    Inspection::_Test test(QStringLiteral("Два предъявления"));
-    test.addTheme(QStringLiteral("Вы когда-нибудь брали деньги из кассы магазина, в котором работали?"),
-                  QuestionKind::Control, 1, -1);
-    test.addTheme(QStringLiteral("Знаете ли вы, кто именно вынес документы из архива в прошлом месяце?"),
-                  QuestionKind::Test, 1, -1);
-    for (InspectionOrder entry : test.orders.mid(1))
-        entry.Group = 2, test.orders.append(entry);
-    return ExaminationBuilder::writeSubject(path, {test});
+    const QStringList names = {QStringLiteral("Проверка на причастность к хищению"),
+                               QStringLiteral("Проверка на лояльность"), QStringLiteral("Тест знания виновного")};
+    QVector<Inspection::_Test> tests;
+    for (int i = 0; i < names.size(); ++i) {
+        Inspection::_Test test = ExaminationBuilder::everyKindTest(names[i], 3, 2000, i + 1);
+        test.DateTimeRecorded = QDateTime(QDate(2026, 12, 11), QTime(14, 7 + i));
+        test.themis[0].Theme = QStringLiteral("Вы брали деньги из кассы магазина, в котором работали?");
+        ExaminationBuilder::score(test, 3);
+        for (auto &byQuestion : test.valuationMetric)
+            for (auto &values : byQuestion)
+                for (Inspection::_MetricValuation &value : values)
+                    value.nValue = (value.iQuest % 4 == 1) ? 100000 * value.iGroup : -value.nValue;
+        tests << test;
+    }
+    Inspection subject(ExaminationBuilder::writeSubject(path, tests));
+    Inspection::_MetricParam param;
+    param.uid = ExaminationBuilder::metricParameter();
+    param.Name = QStringLiteral("Амплитуда КГР");
+    param.bEnable = true;
+    param.dK = 6.339;  // an ИП of -10.16
+    subject.metricParams = {param};
+    if (subject.saveMetricParams() != StoreResult::Ok)
+        qFatal("the subject was not written");
+    return path;
 }
 
-const QVector<QPair<const char *, std::function<void(Probe &)>>> places = {
-    {"questionnaire", [](Probe &probe) {
-         Inspection subject(probe.folder + "/Иванов Иван.qmz");
-         const bool made = subject.saveTestStruct(nullptr) == StoreResult::Ok;
-         auto *dialog = probe.show(new PersonePropertyDlg(nullptr, made ? probe.folder + "/Иванов Иван.qmz" : QString()));
-         const auto *birthday = dialog->findChild<QDateEdit *>(QStringLiteral("Birthday"));
-         const QTabBar *tabs = dialog->tabs()->tabBar();
-         const bool edge = dialog->width() == FontScale::screenWidth(dialog);
-         probe.date(birthday, "не указана"), probe.date(birthday, "12.03.1985"), probe.onScreen(dialog);
-         probe.fits << Fit{"tabs", tabs->sizeHint().width(), tabs->width(), edge};
-         probe.size(dialog->width(), 800), probe.size(birthday->width(), 120);
-     }},
-    {"search dates", [](Probe &probe) {
-         static PersoneSearchDlg::_Conditions conditions;
-         for (const QDateEdit *edit : probe.show(new PersoneSearchDlg(nullptr, &conditions))->findChildren<QDateEdit *>())
-             probe.date(edit, "01.01.2000"), probe.size(edit->width(), 120);
-     }},
-    {"progress table", [](Probe &probe) {
-         const drawPanelG::ProgressColumns columns = drawPanelG::progressColumns();
-         QFont bold = QApplication::font();
-         bold.setBold(true);
-         const int code = QFontMetrics(bold).horizontalAdvance(QStringLiteral("04К"));
-         probe.fits = {{"code", code, columns.text - columns.code}, {"presentation", code, columns.group}};
-         probe.sizes = {columns.code, columns.text, columns.firstGroupEnd, columns.group};
-         probe.todays = {10, 50, 40, 50};
-     }},
-    {"captions over marks", [](Probe &probe) {
-         PolygramFixture fixture;
-         fixture.test.ia.nIALength = 10;
-         *fixture.test.samples(ChannelCode::GSR_C) = QVector<qint16>(1000, 3);
-         const QFontMetrics metrics(QApplication::font());
-         // One and a half captions of scale 1.0 apart, at a tick a pixel.
-         const int apart = int(1.5 * metrics.horizontalAdvance("Пульс max=0000") / FontScale::factor());
-         drawG::Labels marks(2);
-         for (int i : {0, 1})
-             marks[i].Group = 1, marks[i].TickQStart = 100 + i * apart, marks[i].TickQEnd = 160 + i * apart;
-         RecordingPaintDevice device;
-         QPainter painter(&device);
-         drawG(&fixture.test, 1000).drawValueCaptions(painter, QRect(0, 0, 1000, 400), 1000, 0, marks);
-         painter.end();
-         const RecordedText &left = device.texts()[0], &right = device.texts()[1];
-         const bool under = right.pos.y() >= left.pos.y() + metrics.lineSpacing();
-         const int end = int(left.pos.x()) + metrics.horizontalAdvance(left.text);
-         probe.fits << Fit{left.text, end, under ? end : int(right.pos.x())};
-     }},
-    {"metric results", [](Probe &probe) {
-         auto *window = new InspectionAnalysisMetrFancy;
-         window->onChangedPersone(probe.folder + kScored, scored(probe.folder));
-         QTreeView *tree = probe.show(window, 704, 380)->resultsTree();
-         probe.grow(1270, 700);
-         const QHeaderView *header = tree->header();
-         for (int column = 0; column < 4; ++column) {
-             const QString title = header->model()->headerData(column, Qt::Horizontal).toString();
-             probe.fits << Fit{title, advance(header, title), header->sectionSize(column), column == 0};
+// The program at a font scale, maximised, with the subject open.
+struct Program {
+    vugVorkel window;
+    Walk walk;
+
+    // Maximised, with the subject open in the editor.
+    void start(const QString &subject)
+    {
+        window.onInitialize();
+        window.setGeometry(window.screen()->availableGeometry());
+        window.show();
+        if (!QTest::qWaitForWindowExposed(&window))
+            qFatal("the main window was not shown");
+        // Laid out, as a user finds it before choosing a subject.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        auto *editor = window.findChild<InspectionEditFancy *>(QStringLiteral("InspectionEditFancy"));
+        editor->onChangedPersone2(subject, subject, nullptr);
+    }
+    // A dialog that runs modally is looked at once it is up, then closed.
+    void whileModal(const std::function<void(QDialog *)> &look, const std::function<void()> &run)
+    {
+        QTimer::singleShot(0, [look] {
+            auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            if (!dialog || !QTest::qWaitForWindowExposed(dialog))
+                qFatal("the dialog did not open");
+            look(dialog);
+            dialog->reject();
+        });
+        run();
+    }
+    void inSettings(const std::function<void(QDialog *)> &look)
+    {
+        whileModal(look, [this] { window.action_Settings(); });
+    }
+};
+
+const QVector<QPair<const char *, std::function<void(Program &)>>> windows = {
+    {"modes", [](Program &program) {
+         for (int mode = 0; mode < 5; ++mode) {
+             program.window.modeTabs()->setCurrentIndex(mode);
+             program.walk.check(&program.window, QStringLiteral("Alt+%1").arg(mode + 1));
          }
-         // The sum, criterion and probability beside the docks without scrolling.
-         probe.fits << Fit{"fixed columns", columnEnd(tree, 3), tree->viewport()->width()};
-         // A test's name with its recording time tells same-named tests apart.
-         const QModelIndex test = tree->model()->index(0, 0);
-         probe.fits << drawnWhole(tree, test) << drawnWhole(tree, tree->model()->index(0, 0, test));
-         // On a large screen the columns keep their widths at 1.0.
-         probe.grow(1846, 1000);
-         const int todays[] = {400, 50, 100, 100};
-         for (int column = 0; column < 4; ++column)
-             probe.size(header->sectionSize(column), todays[column]);
+         // The points' and the editor's tests opened on their questions.
+         program.window.modeTabs()->setCurrentIndex(2);
+         program.window.findChild<InspectionAnalysisBallFancy *>()->navigatorTree()->expandAll();
+         program.walk.check(&program.window, QStringLiteral("Alt+3, тесты раскрыты"), false);
+         program.window.modeTabs()->setCurrentIndex(0);
+         program.window.findChild<InspectionEditFancy *>()->treeView()->expandAll();
+         program.walk.check(&program.window, QStringLiteral("Alt+1, тесты раскрыты"), false);
      }},
-    {"statistics", [](Probe &probe) {
-         auto *window = probe.show(new InspectionAnalysisStatFancy, 1266, 600);
-         window->onChangedPersone(probe.folder + kScored, scored(probe.folder));
-         window->action_Calc();
-         QTreeView *tree = window->tree();
-         probe.fits << Fit{"value columns", columnEnd(tree, StatResultTable::MetricColumn), tree->viewport()->width()};
-         const QModelIndex test = tree->model()->index(0, 0);
-         probe.fits << drawnWhole(tree, test) << drawnWhole(tree, tree->model()->index(0, 0, test));
-         probe.size(tree->columnWidth(0), 600);
+    {"settings", [](Program &program) {
+         program.inSettings([&program](QDialog *dialog) {
+             QTabWidget *pages = static_cast<SettingsDlg *>(dialog)->tabs();
+             for (int page = 0; page < pages->count(); ++page) {
+                 pages->setCurrentIndex(page);
+                 program.walk.check(dialog, QStringLiteral("Настройки: ") + pages->tabText(page));
+             }
+         });
      }},
-    {"file menu", [](Probe &probe) {
-         auto *window = new vugVorkel;
-         window->onInitialize();
-         QMenu *file = probe.show(window, 1366, 768)->menuBar()->actions().value(0)->menu();
-         file->popup(window->mapToGlobal(QPoint(0, 0)));
-         if (!QTest::qWaitForWindowExposed(file))
-             qFatal("the menu was not shown");
-         RecordingPaintDevice device;
-         file->render(&device);
-         // The mnemonic's letter is drawn apart from the rest.
-         const QString drawn = device.textStrings().join(QString());
-         probe.fits << Fit{drawn, advance(file, "Выход"), advance(file, drawn)};
-         file->close();
+    {"folder", [](Program &program) {
+         program.inSettings([&program](QDialog *settings) {
+             QPushButton *choose = nullptr;
+             for (QPushButton *button : settings->findChildren<QPushButton *>())
+                 choose = choose ? choose : (button->text() == "..." ? button : nullptr);
+             const auto look = [&program](QDialog *dialog) {
+                 // Looked at once the folder is read, unless it was read before.
+                 QSignalSpy read(dialog->findChild<QFileSystemModel *>(), &QFileSystemModel::directoryLoaded);
+                 read.wait(2000);
+                 program.walk.check(dialog, dialog->windowTitle());
+             };
+             program.whileModal(look, [choose] { choose->click(); });
+         });
      }},
-    {"book parameters", [](Probe &probe) {
-         auto *dialog = probe.show(new ValuationMetrSpravParamDlg(nullptr, {}));
-         const auto *table = dialog->findChild<QTreeView *>();
-         const QString weight = table->model()->index(0, 4).data().toString();
-         const bool edge = table->maximumWidth() == FontScale::screenWidth(dialog) * 2 / 3;
-         probe.fits << Fit{weight, cellNeeds(table, weight), table->columnWidth(4), edge};
-         probe.size(table->maximumWidth(), 450), probe.size(table->maximumHeight(), 250);
-     }},
-    {"automatic parameters", [](Probe &probe) {
-         auto *dialog = probe.show(new ValuationMetrAutoParamDlg(nullptr, {}));
-         auto *tree = dialog->findChild<QTreeView *>();
-         const int width = tree->viewport()->width();
-         tree->expandAll();
-         tree->resizeColumnToContents(0);
-         const bool edge = tree->width() == FontScale::screenWidth(dialog) / 2;
-         probe.fits << Fit{"widest entry", tree->columnWidth(0), width, edge};
-         probe.onScreen(dialog);
-         probe.size(tree->width(), 250), probe.size(tree->height(), 350);
-     }},
-    {"fragment combos", [](Probe &probe) {
-         static PointsPanelOptions options;
-         auto *window = new QMainWindow;
-         window->addDockWidget(Qt::BottomDockWidgetArea, (new FragmentPanel("Фрагмент", "Fragment", options, window))->dock());
-         probe.show(window);
-         probe.combos();
-     }},
-    {"recording combos", [](Probe &probe) {
-         auto *window = new QMainWindow;
-         window->setCentralWidget(new InspectionRecordFancy(window));
-         probe.show(window);
-         probe.combos();
-     }},
-    {"editor", [](Probe &probe) {
-         auto *window = probe.show(new InspectionEditFancy, 1270, 700);
-         QTreeView *tree = window->treeView();
-         // The docks give up their room at the window's next layout.
-         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-         const QString name = QStringLiteral("Два предъявления");
-         const int needed = cellNeeds(tree, name) + tree->indentation();
-         probe.fits << Fit{name, needed, tree->viewport()->width()};
-         const QString path = twoPresentations(probe.folder);
-         window->onChangedPersone2(path, path, nullptr);
-         tree->expandAll();
-         const QModelIndex test = tree->model()->index(0, 0);
-         // Each presentation's column shows its questions whole, on more lines where need be.
-         for (int column : {0, 1})
-             for (int row = 0; row < tree->model()->rowCount(test); ++row)
-                 probe.fits << drawnWhole(tree, tree->model()->index(row, column, test));
-         // Each dock's tab, made current, shows its whole title clear of the scroll buttons.
-         const QList<QTabBar *> docks = window->findChildren<QTabBar *>(QString(), Qt::FindDirectChildrenOnly);
-         probe.fits << Fit{"docks tabbed together", 1, int(docks.size())};
-         for (QTabBar *tabs : docks)
-             for (int tab = 0; tab < tabs->count(); ++tab) {
-                 tabs->setCurrentIndex(tab);
-                 int room = tabs->width();
-                 for (const QToolButton *arrow : tabs->findChildren<QToolButton *>())
-                     room = arrow->isVisible() ? std::min(room, arrow->x()) : room;
-                 const QString title = tabs->tabText(tab);
-                 probe.fits << drawnWhole(tabs, title) << Fit{title, tabs->tabRect(tab).right() + 1, room};
+    {"questionnaire", [](Program &program) {
+         PersonePropertyDlg dialog(&program.window, program.window.inspection()->path);
+         dialog.show();
+         if (QTest::qWaitForWindowExposed(&dialog))
+             for (int tab = 0; tab < dialog.tabs()->count(); ++tab) {
+                 dialog.tabs()->setCurrentIndex(tab);
+                 program.walk.check(&dialog, QStringLiteral("Анкета: ") + dialog.tabs()->tabText(tab));
              }
      }},
-    {"folder dialog", [](Probe &probe) {
-         const QString folder = probe.folder + QStringLiteral("/Обследования отдела кадров 2026");
-         QDir().mkpath(folder);
-         // Looked at while it is open; the path and the places beside the files read whole.
-         QTimer::singleShot(0, [&probe, folder] {
-             QWidget *dialog = QApplication::activeModalWidget();
-             const auto *path = dialog->findChild<QComboBox *>(QStringLiteral("lookInCombo"));
-             const bool edge = path->minimumWidth() == FontScale::screenWidth(dialog) * 2 / 3;
-             probe.fits << drawnWhole(dialog, QDir::toNativeSeparators(folder), edge)
-                        << drawnWhole(dialog, QDir::home().dirName());
-             dialog->close();
-         });
-         FileChooser::getExistingDirectory(nullptr, QStringLiteral("Выбор корневой папки"), folder,
-                                           QFileDialog::DontUseNativeDialog);
-     }},
-    {"status bar", [](Probe &probe) {
-         auto *window = new vugVorkel;
-         window->onInitialize();
-         const QString name = "/Новый обследуемый0.qmz";
-         window->onChangePersone(probe.folder + "/" + QString(20, 'x') + name, examination(probe.folder + name));
-         // The subject's name and the count of tests before a long path.
-         for (const QLabel *label : probe.show(window, 1366, 768)->findChildren<QLabel *>())
-             if (label->text().startsWith("Испытуемый") || label->text().startsWith("Количество"))
-                 probe.fits << Fit{label->text(), label->sizeHint().width(), label->width()};
-     }},
-    {"review", [](Probe &probe) {
-         auto *window = new InspectionPoligrammeFancy;
-         auto *list = window->findChild<ListTestDockWindow *>()->findChild<QListWidget *>();
-         const QString name = QStringLiteral("Новый тест (11.12.2026 13:37)");
-         list->addItem(name);
-         probe.show(window, 1270, 700);
-         probe.combos();
-         probe.fits << Fit{name, cellNeeds(list, name), list->viewport()->width()};
-         probe.size(list->width(), 256);
+    {"search", [](Program &program) {
+         PersoneSearchDlg::_Conditions conditions;
+         PersoneSearchDlg dialog(&program.window, &conditions);
+         dialog.show();
+         if (QTest::qWaitForWindowExposed(&dialog))
+             program.walk.check(&dialog, QStringLiteral("Поиск"));
      }},
 };
+
+// A size given in pixels against the size the window always had at 1.0.
+struct Kept {
+    QString what;
+    int now, always;
+};
+
+// What the windows show at 1.0 on a large screen, maximised.
+QVector<Kept> keptSizes(Program &program)
+{
+    QVector<Kept> sizes;
+    program.window.modeTabs()->setCurrentIndex(3);
+    auto *results = program.window.findChild<InspectionAnalysisMetrFancy *>()->resultsTree();
+    QCoreApplication::processEvents();
+    // A value column widens for its widest value or heading alone, as the sum's does for -10.16.
+    const int widths[] = {400, 50, 100, 100};
+    for (int column = 0; column < 4; ++column) {
+        const int needs = column == 0 ? 0 : std::max((results->*&TreePeek::sizeHintForColumn)(column),
+                                                     results->header()->sectionSizeHint(column));
+        sizes << Kept{results->model()->headerData(column, Qt::Horizontal).toString(), results->columnWidth(column),
+                      std::max(widths[column], needs)};
+    }
+    program.window.modeTabs()->setCurrentIndex(2);
+    for (const FragmentPanel *panel : program.window.findChildren<FragmentPanel *>())
+        sizes << Kept{"Развертка", panel->unfoldCombo()->width(), 150} << Kept{"Масштаб", panel->scaleCombo()->width(), 150};
+    PersonePropertyDlg questionnaire(&program.window, program.window.inspection()->path);
+    questionnaire.show();
+    sizes << Kept{"Анкета", questionnaire.width(), 800}
+          << Kept{"Дата рождения", questionnaire.findChild<QWidget *>(QStringLiteral("Birthday"))->width(), 120};
+    PersoneSearchDlg::_Conditions conditions;
+    PersoneSearchDlg search(&program.window, &conditions);
+    search.show();
+    for (const QDateEdit *date : search.findChildren<QDateEdit *>())
+        sizes << Kept{"Поиск: дата", date->width(), 120};
+    return sizes;
+}
 
 }  // namespace
 
@@ -371,34 +419,57 @@ class TestFontScale : public QObject
     Q_OBJECT
     QTemporaryDir m_dir;
 
+    // The settings and the font as a new user has them, at the scale.
+    void settle(double scale)
+    {
+        QFile::remove(SettingsStore::filePath());
+        GenericSettings settings;
+        settings.sRootFolder = m_dir.path();
+        settings.sPathFileSprav = m_dir.filePath(QStringLiteral("svorkel.sqmz"));
+        settings.fontK = scale;
+        settings.save();
+        QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 9));
+    }
+
 private slots:
     void textFitsItsPlace_data()
     {
-        QTest::addColumn<int>("place");
+        QTest::addColumn<int>("window");
         QTest::addColumn<double>("scale");
-        for (int place = 0; place < places.size(); ++place)
+        for (int window = 0; window < windows.size(); ++window)
             for (double scale : {1.0, 1.5, 2.0})
-                QTest::addRow("%s at %.1f", places[place].first, scale) << place << scale;
+                QTest::addRow("%s at %.1f", windows[window].first, scale) << window << scale;
     }
 
-    // Every text reads whole at the scales the settings offer; at 1.0 the sizes
-    // given in pixels are those the windows always had.
+    // Every heading, item, label and button in view reads whole at the scales
+    // the settings offer, on a small screen with the windows maximised.
     void textFitsItsPlace()
     {
-        QFETCH(int, place);
+        QFETCH(int, window);
         QFETCH(double, scale);
-        QFile::remove(SettingsStore::filePath());
-        SpravDB::sPathFileSprav = m_dir.filePath(QStringLiteral("svorkel.sqmz"));
-        QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 9));
-        FontScale::apply(scale);
-        Probe probe{m_dir.path(), {}, {}, {}, {}};
-        places[place].second(probe);
-        QVERIFY(!probe.fits.isEmpty());
-        for (const Fit &fit : probe.fits)
-            QVERIFY2(fit.needed <= fit.room || fit.limited,
-                     qPrintable(QStringLiteral("%1: %2 > %3").arg(fit.what).arg(fit.needed).arg(fit.room)));
-        if (scale == 1.0)
-            QCOMPARE(probe.sizes, probe.todays);
+        if (QGuiApplication::primaryScreen()->size() != QSize(1366, 768))
+            QSKIP("the walk is made on a 1366x768 screen");
+        settle(scale);
+        Program program;
+        program.start(scoredSubject(m_dir.path()));
+        windows[window].second(program);
+        QVERIFY2(program.walk.cuts.isEmpty(), qPrintable(program.walk.cuts.join('\n')));
+    }
+
+    // At 1.0 on a large screen the windows keep the sizes they always had; a
+    // column widens only for a value that needs it.
+    void sizesKeptAtFirstScale()
+    {
+        if (QGuiApplication::primaryScreen()->size() != QSize(1920, 1080))
+            QSKIP("the sizes are those on a 1920x1080 screen");
+        settle(1.0);
+        Program program;
+        program.start(scoredSubject(m_dir.path()));
+        QStringList changed;
+        for (const Kept &size : keptSizes(program))
+            if (size.now != size.always)
+                changed << QStringLiteral("%1: %2, always %3").arg(size.what).arg(size.now).arg(size.always);
+        QVERIFY2(changed.isEmpty(), qPrintable(changed.join('\n')));
     }
 };
 

@@ -296,6 +296,8 @@ void TestInspectionTreeView::oneColumnWithoutPresentations()
 void TestInspectionTreeView::elevenPresentations()
 {
     addGroups(m_inspection->tests[0], 11);
+    // Wide enough that the shares hold the questions' words.
+    m_tree->resize(1600, m_tree->height());
     m_tree->fillModel(m_inspection.get(), true, nullptr);
     QAbstractItemModel *model = m_tree->model();
     QCOMPARE(model->columnCount(), 11);
@@ -707,13 +709,17 @@ void TestInspectionTreeView::delegateCaptions()
     QCOMPARE(device.textStrings(), QStringList({"n0"}));
     QVERIFY(device.texts().first().pos.x() >= shift);
 
-    // A test with comments gets the comment picture at the row's right end.
+    // A test with comments gets the comment picture at the right end of its
+    // first line, a square of the line's height, and keeps the height of a
+    // test without.
+    const int line = delegate->sizeHint(option, m_tree->model()->index(1, 0)).height();
+    QCOMPARE(delegate->sizeHint(option, m_tree->model()->index(0, 0)).height(), line);
     RecordingPaintDevice testRow(QSize(300, 20));
     QPainter testPainter(&testRow);
     delegate->paint(&testPainter, option, m_tree->model()->index(0, 0));
     testPainter.end();
     QCOMPARE(testRow.images().size(), 1);
-    QCOMPARE(testRow.images().first().target, QRectF(280, 0, 20, 20));
+    QCOMPARE(testRow.images().first().target, QRectF(300 - line, 0, line, line));
     RecordingPaintDevice recordedRow(QSize(300, 20));
     QPainter recordedPainter(&recordedRow);
     delegate->paint(&recordedPainter, option, m_tree->model()->index(1, 0));

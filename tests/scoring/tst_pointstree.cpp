@@ -76,7 +76,7 @@ struct Tree {
     FakeHost host;
     QStandardItemModel model;
     _QTreeViewExpand view;
-    _GridDelegate delegate{&host};
+    _GridDelegate delegate{&host, &view};
     Style_tweaks style;
 
     explicit Tree(int mode)
