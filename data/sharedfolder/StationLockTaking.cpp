@@ -161,8 +161,9 @@ StationLockTaking::Step StationLockTaking::putNote(StationLockPlace &place, std:
         hold = std::make_shared<StationHold>(m_place, place.folder(), name, descriptor, note, started);
         return Step::Held;
     }
-    ::close(descriptor);
+    // Removed before it is closed, as a hold's note is (StationHold::remove).
     ::unlinkat(place.descriptor(), name.constData(), 0);
+    ::close(descriptor);
     if (!written)
         return refusedFiles(StationLockPlace::parentOf(m_place), writeError);
     if (notes.strangers)

@@ -11,6 +11,7 @@
 #include "tests/support/AnotherProgram.h"
 #include "tests/support/SshShare.h"
 
+#include <QDirIterator>
 #include <QScopeGuard>
 #include <QThread>
 #include <QUuid>
@@ -218,6 +219,15 @@ using Outcome = StationLock::Outcome;
 
 QByteArray outcomeLine(Outcome outcome) { return QByteArray::number(int(outcome)); }
 
+// "takes" <file> <count>: the file's lock taken and given back so often,
+// busy or not.
+bool stationTakes(const QStringList &words)
+{
+    for (int n = words.value(2).toInt(); n > 0; --n)
+        StationLock(words.value(1)).outcome();
+    return true;
+}
+
 // "lock" <file> <"try", "hold" or "write">: the file's lock, taken as an
 // open takes it, again while busy but to try; its outcome told. Held, it is
 // given back once the input closes; meanwhile "write" writes the file whole,
@@ -251,6 +261,8 @@ bool actAsStation(const QStringList &words)
         return stationSaves(words);
     if (words.value(0) == QLatin1String("lock"))
         return stationLocks(words);
+    if (words.value(0) == QLatin1String("takes"))
+        return stationTakes(words);
     // "start" <data folder>: what the program's start does to the data folder.
     LeftoverSweep::atStart(words.value(1));
     return true;
@@ -592,6 +604,28 @@ private slots:
         QVERIFY2(notes.size() == 1 && fileBytes(place.dir().filePath(notes.first())).contains("st-b"),
                  qPrintable(place.filePath() + ": " + notes.join(", ")));
         QCOMPARE(endOf(b), QByteArray());
+    }
+
+    // Three stations, two of them on one mount, take one file's lock over
+    // and over: once they end, no file of theirs lies in its lock folder (a
+    // note removed while the mount still has it open is kept there under a
+    // hidden name).
+    void releasedLocksLeaveNothing()
+    {
+        const QString file = newFile();
+        QProcess stations[3];
+        const QStringList mounts{m_mountA, m_mountA, m_mountB};
+        for (int n = 0; n < 3; ++n)
+            startStation(stations[n], QStringLiteral("st-%1").arg(n), {"takes", onMount(mounts[n], file), "300"});
+        for (QProcess &station : stations)
+            QCOMPARE(endOf(station), QByteArray());
+        const QString locks = QFileInfo(QFileInfo(StationLock::lockPlaceOf(file)).path()).path();
+        QStringList left;
+        for (QDirIterator it(locks, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+             it.hasNext();)
+            left << it.next();
+        QVERIFY2(left.isEmpty(), qPrintable(QStringLiteral("%1 left, the first: %2").arg(left.size())
+                                                .arg(left.mid(0, 5).join(", "))));
     }
 
     void cleanupTestCase() { m_share.reset(); }
