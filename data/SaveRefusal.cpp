@@ -55,6 +55,8 @@ QString refusedPlace(const StationLockVerdict &refused)
         return tr("на месте блокировки %1 лежит не файл; уберите это").arg(shown(refused.path));
     case StationLockVerdict::Place::NotAFolder:
         return tr("на месте папки блокировок %1 лежит не папка; уберите это").arg(shown(refused.path));
+    case StationLockVerdict::Place::Link:
+        return tr("%1 — ссылка, а через ссылки программа ничего не изменяет; уберите её").arg(shown(refused.path));
     case StationLockVerdict::Place::TakesNoFile:
         break;
     }

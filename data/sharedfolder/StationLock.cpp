@@ -128,6 +128,29 @@ QByteArray canonical(const QByteArray &path)
     return folderOf(StationLockPlace::parentOf(path)).resolved + path.mid(path.lastIndexOf('/'));
 }
 
+// A file that is a link is never locked, nor what it leads to changed: the
+// lock would lie beside the link while the file is elsewhere.
+StationLockVerdict linkAt(const QByteArray &key)
+{
+    struct stat status {};
+    if (::lstat(key.constData(), &status) != 0 || !S_ISLNK(status.st_mode))
+        return StationLockVerdict();
+    qCWarning(lcStationLock) << "a link is not locked:" << key;
+    return StationLockVerdict::refusedAt(key, StationLockVerdict::Place::Link);
+}
+
+StationLock::Outcome take(const QByteArray &key, std::shared_ptr<StationHold> &hold, StationLockVerdict &verdict)
+{
+    verdict = linkAt(key);
+    if (verdict.kind != StationLockVerdict::Kind::None)
+        return StationLock::Outcome::Refused;
+    const Folder folder = folderOf(StationLockPlace::parentOf(key));
+    StationLockTaking taking(key, folder.mode, folder.listing);
+    const StationLock::Outcome outcome = taking.take(hold);
+    verdict = taking.verdict();
+    return outcome;
+}
+
 }  // namespace
 
 StationLock::StationLock(const QString &path)
@@ -174,11 +197,10 @@ StationLock::Outcome StationLock::acquire(const QByteArray &path, std::shared_pt
     locks.held[key].settling = true;
     guard.unlock();
     std::shared_ptr<StationHold> taken;
-    const Folder folder = folderOf(StationLockPlace::parentOf(key));
-    StationLockTaking taking(key, folder.mode, folder.listing);
-    const Outcome outcome = taking.take(taken);
+    StationLockVerdict found;
+    const Outcome outcome = take(key, taken, found);
     if (verdict)
-        *verdict = taking.verdict();
+        *verdict = found;
     if (outcome == Outcome::Held)
         registry().refresher.start();
     guard.lock();

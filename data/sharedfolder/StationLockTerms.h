@@ -40,10 +40,20 @@ struct StationLockVerdict {
         NotANote,     // something else than a file where the note goes
         NotAFolder,   // something else than a folder where a lock folder goes
         TakesNoFile,  // a lock folder that takes no file (error tells why)
+        Link,         // a link where the file or a lock folder goes
     };
 
     StationLockVerdict() = default;
     explicit StationLockVerdict(Kind of) : kind(of) {}
+    // Refused for what lies at path.
+    static StationLockVerdict refusedAt(const QByteArray &path, Place place, int error = 0)
+    {
+        StationLockVerdict refused(Kind::Refused);
+        refused.path = path;
+        refused.place = place;
+        refused.error = error;
+        return refused;
+    }
 
     Kind kind = Kind::None;
     // Busy: the holder as the take read its note; an empty host when it

@@ -44,6 +44,7 @@ enum class Fault {
     FifoAtLockPlace,
     FolderAtLockPlace,
     FileForLockFolders,
+    LinkedLockFolder,  // the lock folder a link to a folder of each station's own
 };
 
 bool stalls(Fault fault) { return fault >= Fault::StoppedAfterJournalSync && fault <= Fault::TransportStopped; }
@@ -59,6 +60,8 @@ const QString kRecorded = QStringLiteral("recorded");
 // What a station whose hold ran out while it stood still is told of its save.
 const QString kLockLost = QStringLiteral("блокировка файла потеряна");
 const QByteArray kWritten = QByteArray("ab").repeated(100000);
+// Where a linked lock folder leads, a folder of each station's own.
+const QString kOwnLocks = QStringLiteral("station-locks");
 
 Inspection::_Test *named(Inspection &inspection, const QString &name)
 {
@@ -270,18 +273,24 @@ bool actAsStation(const QStringList &words)
 
 // A process of this program under its own host name, ended with the test.
 // Given a file of a boot id, on a machine of its own too: its processes and
-// /proc apart, that boot id in it.
-void startStation(QProcess &station, const QString &host, const QStringList &words, const QString &boot = QString())
+// /proc apart, that boot id in it. Given a folder and a place, that folder
+// is there in its own view of the folders.
+void startStation(QProcess &station, const QString &host, const QStringList &words, const QString &boot = QString(),
+                  const QStringList &bound = {QString(), QString()})
 {
-    const QStringList apart = boot.isEmpty() ? QStringList{"-u"}
-                                             : QStringList{"-u", "-p", "-m", "--fork", "--kill-child", "--mount-proc"};
+    QStringList apart = boot.isEmpty() ? QStringList{"-u"}
+                                       : QStringList{"-u", "-p", "-m", "--fork", "--kill-child", "--mount-proc"};
+    if (!bound.first().isEmpty() && boot.isEmpty())
+        apart << "-m";
     station.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     station.start(SshShare::tool("setpriv"),
                   QStringList{"--pdeathsig", "KILL", SshShare::tool("unshare")} + apart
                       + QStringList{"sh", "-c",
                                     "hostname \"$0\" && { [ -z \"$1\" ] || mount --bind \"$1\" "
-                                    "/proc/sys/kernel/random/boot_id; } && shift && exec \"$@\"",
-                                    host, boot, QCoreApplication::applicationFilePath(), AnotherProgram::flag()}
+                                    "/proc/sys/kernel/random/boot_id; } && { [ -z \"$2\" ] || mount --bind "
+                                    "\"$2\" \"$3\"; } && shift 3 && exec \"$@\"",
+                                    host, boot}
+                      + bound + QStringList{QCoreApplication::applicationFilePath(), AnotherProgram::flag()}
                       + words);
 }
 
@@ -340,6 +349,8 @@ void makeSubject(const QString &file)
     QVERIFY(made.savePerson(person) == StoreResult::Ok);
 }
 
+QString ownLocksBeside(const QString &file) { return QFileInfo(file).dir().filePath(kOwnLocks); }
+
 // Puts what the fault names in the lock's way, the lock folders the subject's
 // making left gone first: its path, or empty when it could not.
 QString blockLocks(Fault fault, const QString &file)
@@ -349,6 +360,9 @@ QString blockLocks(Fault fault, const QString &file)
     QDir(locks).removeRecursively();
     if (fault == Fault::FileForLockFolders)
         return QFile(locks).open(QIODevice::WriteOnly) ? locks : QString();
+    // A relative link: sshfs shows its clients no other.
+    if (fault == Fault::LinkedLockFolder)
+        return QDir().mkpath(ownLocksBeside(file)) && QFile::link(kOwnLocks, locks) ? locks : QString();
     if (!QDir().mkpath(spread))
         return QString();
     // Read-only to the share's server, as no chmod makes a folder for root.
@@ -509,6 +523,8 @@ private slots:
         row("points beside points, a folder at the lock's place", points, points, Fault::FolderAtLockPlace);
         row("points beside points, a file where the lock folders should be", points, points,
             Fault::FileForLockFolders);
+        row("points beside points, the lock folder a link to each station's own", points, points,
+            Fault::LinkedLockFolder);
     }
 
     void savesOfTwoStations()
@@ -531,8 +547,18 @@ private slots:
         // A stalled station saves until it is ended; a blocked one needs few.
         const int saves = stalls(fault) ? 0 : blocked ? 5 : 200;
         QProcess a, b;
-        startStation(a, "st-a", saving("A", onMount(m_mountA, file), savingA, saves, fault, at, deathDelayUs));
-        startStation(b, "st-b", saving("B", onMount(m_mountB, file), savingB, saves));
+        // A linked lock folder leads each station to a folder of its own, its spread folder in it.
+        const QTemporaryDir ownA, ownB;
+        const auto ownLocks = [&](const QTemporaryDir &own, const QString &mount) {
+            if (fault != Fault::LinkedLockFolder)
+                return QStringList{QString(), QString()};
+            QDir(own.path()).mkpath(QFileInfo(StationLock::lockPlaceOf(file)).dir().dirName());
+            return QStringList{own.path(), onMount(mount, ownLocksBeside(file))};
+        };
+        startStation(a, "st-a", saving("A", onMount(m_mountA, file), savingA, saves, fault, at, deathDelayUs),
+                     QString(), ownLocks(ownA, m_mountA));
+        startStation(b, "st-b", saving("B", onMount(m_mountB, file), savingB, saves), QString(),
+                     ownLocks(ownB, m_mountB));
         QByteArray toldA, toldB;
         const QByteArray stalled = stalls(fault) ? stallA(a, b, fault, toldA, toldB) : QByteArray();
         QVERIFY(a.waitForFinished(kStationMs) && b.waitForFinished(kStationMs));
