@@ -55,6 +55,16 @@ QString refusedPlace(const StationLockVerdict &refused)
         return tr("на месте блокировки %1 лежит не файл; уберите это").arg(shown(refused.path));
     case StationLockVerdict::Place::NotAFolder:
         return tr("на месте папки блокировок %1 лежит не папка; уберите это").arg(shown(refused.path));
+    case StationLockVerdict::Place::Link:
+        return tr("%1 — ссылка, а через ссылки программа ничего не изменяет; уберите её").arg(shown(refused.path));
+    case StationLockVerdict::Place::CachingShare:
+        return tr("сетевая папка %1 подключена через sshfs с кэшем: другой компьютер может прочитать из кэша старые "
+                  "данные файла и испортить его; подключите её заново с параметрами -o %2")
+            .arg(shown(refused.path), QLatin1String(StationLockTerms::kSafeSshfsOptions));
+    case StationLockVerdict::Place::UnreadShare:
+        return tr("сетевая папка %1 подключена через sshfs, а её параметры не видны этой программе; без параметров "
+                  "-o %2 другой компьютер может испортить файл")
+            .arg(shown(refused.path), QLatin1String(StationLockTerms::kSafeSshfsOptions));
     case StationLockVerdict::Place::TakesNoFile:
         break;
     }

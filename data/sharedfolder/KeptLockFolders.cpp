@@ -1,7 +1,7 @@
 #include "KeptLockFolders.h"
 
-#include <cerrno>
-#include <fcntl.h>
+#include "LockFolders.h"
+
 #include <map>
 
 namespace {
@@ -37,11 +37,9 @@ std::shared_ptr<const StationLockPlace::Folder> KeptLockFolders::open(const QByt
         if (found != kept.folders.end())
             return found->second;
     }
-    const int descriptor = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (descriptor < 0) {
-        error = errno;
+    const int descriptor = LockFolders::open(path, error);
+    if (descriptor < 0)
         return nullptr;
-    }
     auto folder = std::make_shared<const StationLockPlace::Folder>(descriptor);
     if (kept.scopes > 0) {
         if (kept.folders.size() >= kMostKept)

@@ -19,8 +19,8 @@ public:
     KeptLockFolders(const KeptLockFolders &) = delete;
     KeptLockFolders &operator=(const KeptLockFolders &) = delete;
 
-    // The folder at path, opened without following a link; error tells why
-    // not.
+    // The spread folder at path, opened without following a link
+    // (LockFolders); error tells why not.
     static std::shared_ptr<const StationLockPlace::Folder> open(const QByteArray &path, int &error);
     // A kept folder that was removed: opened afresh at the next take.
     static void forget(const QByteArray &path);

@@ -112,9 +112,11 @@ void StationHold::remove()
 {
     const std::lock_guard<std::mutex> guard(m_writing);
     m_removed = true;
-    // Closed first: a network client keeps a file deleted while open under
-    // a hidden name, which would lie in the lock folder until closed.
-    ::close(m_descriptor);
+    // Removed while still open, then closed: a network client keeps a file
+    // removed while open under a hidden name and removes that at its close.
+    // Closed first, the close may reach the client only after the removal,
+    // and sshfs then leaves the hidden name in the lock folder for good.
     if (::unlinkat(m_folder->descriptor(), m_noteName.constData(), 0) != 0)
         qCInfo(lcStationLock) << "a lock held here was taken over meanwhile:" << m_place;
+    ::close(m_descriptor);
 }

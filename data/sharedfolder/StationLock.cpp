@@ -1,5 +1,6 @@
 #include "StationLock.h"
 
+#include "ShareCaching.h"
 #include "StationHold.h"
 #include "StationLockNote.h"
 #include "StationLockPlace.h"
@@ -75,21 +76,23 @@ Registry &registry()
 
 // A folder as resolved once: its links resolved, so two names of one folder
 // share one lock, and the permissions its lock folders get. A search opens
-// thousands of files in a few folders.
+// thousands of files in a few folders. On a file system in user space (a
+// network client's among them), what keeps its files from being changed, as
+// judged under that version of the mount table.
 struct Folder {
     QByteArray resolved;
     mode_t mode = 0;
     StationLockPlace::Listing listing = StationLockPlace::Listing::Anew;
+    bool inUserSpace = false;
+    quint64 mounts = 0;
+    StationLockVerdict refusal = StationLockVerdict();
 };
 
 // The disks whose folder listings are read as they are at each read; a
 // network client's may come from a listing read before.
-StationLockPlace::Listing listingOn(const char *folder)
+StationLockPlace::Listing listingOf(quint32 disk)
 {
-    struct statfs disk {};
-    if (::statfs(folder, &disk) != 0)
-        return StationLockPlace::Listing::Anew;
-    switch (quint32(disk.f_type)) {
+    switch (disk) {
     case EXT4_SUPER_MAGIC:
     case XFS_SUPER_MAGIC:
     case BTRFS_SUPER_MAGIC:
@@ -100,6 +103,23 @@ StationLockPlace::Listing listingOn(const char *folder)
     }
 }
 
+void judgeDisk(Folder &folder)
+{
+    struct statfs disk {};
+    if (::statfs(folder.resolved.constData(), &disk) != 0)
+        return;
+    folder.listing = listingOf(quint32(disk.f_type));
+    folder.inUserSpace = quint32(disk.f_type) == FUSE_SUPER_MAGIC;
+    if (folder.inUserSpace)
+        folder.refusal = ShareCaching::refusalOf(folder.resolved);
+}
+
+// Judged under the mount table as it is: a share mounted again is judged again.
+bool isCurrent(const Folder &folder)
+{
+    return !folder.inUserSpace || folder.mounts == ShareCaching::mountTableVersion();
+}
+
 Folder folderOf(const QByteArray &folder)
 {
     static std::shared_mutex mutex;
@@ -108,14 +128,17 @@ Folder folderOf(const QByteArray &folder)
     {
         const std::shared_lock<std::shared_mutex> reading(mutex);
         auto found = known.find(folder);
-        if (found != known.end())
+        if (found != known.end() && isCurrent(found->second))
             return found->second;
     }
     char resolved[PATH_MAX];
     struct stat status {};
     if (!::realpath(folder.constData(), resolved) || ::stat(resolved, &status) != 0)
-        return Folder{folder, 0};
-    const Folder made{resolved, mode_t(status.st_mode & 07777), listingOn(resolved)};
+        return Folder{folder};
+    // Read before the mount is judged: a change meanwhile is judged again.
+    Folder made{resolved, mode_t(status.st_mode & 07777)};
+    made.mounts = ShareCaching::mountTableVersion();
+    judgeDisk(made);
     const std::lock_guard<std::shared_mutex> writing(mutex);
     if (known.size() >= kRememberedFolders)
         known.clear();
@@ -126,6 +149,29 @@ Folder folderOf(const QByteArray &folder)
 QByteArray canonical(const QByteArray &path)
 {
     return folderOf(StationLockPlace::parentOf(path)).resolved + path.mid(path.lastIndexOf('/'));
+}
+
+// A file that is a link is never locked, nor what it leads to changed: the
+// lock would lie beside the link while the file is elsewhere.
+StationLockVerdict linkAt(const QByteArray &key)
+{
+    struct stat status {};
+    if (::lstat(key.constData(), &status) != 0 || !S_ISLNK(status.st_mode))
+        return StationLockVerdict();
+    qCWarning(lcStationLock) << "a link is not locked:" << key;
+    return StationLockVerdict::refusedAt(key, StationLockVerdict::Place::Link);
+}
+
+StationLock::Outcome take(const QByteArray &key, std::shared_ptr<StationHold> &hold, StationLockVerdict &verdict)
+{
+    const Folder folder = folderOf(StationLockPlace::parentOf(key));
+    verdict = folder.refusal.kind != StationLockVerdict::Kind::None ? folder.refusal : linkAt(key);
+    if (verdict.kind != StationLockVerdict::Kind::None)
+        return StationLock::Outcome::Refused;
+    StationLockTaking taking(key, folder.mode, folder.listing);
+    const StationLock::Outcome outcome = taking.take(hold);
+    verdict = taking.verdict();
+    return outcome;
 }
 
 }  // namespace
@@ -174,11 +220,10 @@ StationLock::Outcome StationLock::acquire(const QByteArray &path, std::shared_pt
     locks.held[key].settling = true;
     guard.unlock();
     std::shared_ptr<StationHold> taken;
-    const Folder folder = folderOf(StationLockPlace::parentOf(key));
-    StationLockTaking taking(key, folder.mode, folder.listing);
-    const Outcome outcome = taking.take(taken);
+    StationLockVerdict found;
+    const Outcome outcome = take(key, taken, found);
     if (verdict)
-        *verdict = taking.verdict();
+        *verdict = found;
     if (outcome == Outcome::Held)
         registry().refresher.start();
     guard.lock();

@@ -9,9 +9,10 @@
 // a hidden folder (StationLockTerms::kFolder) of a few sub-folders that stay once
 // made; in one of them the file's lock place is its name: the holders' notes
 // are files named "<place>@<random token>", an older program's lock a plain
-// file of the place's own name. The sub-folder is opened without following a
-// link and read through its descriptor, so each later look costs one
-// look-up, and holds only the notes of locks held now: listing it is cheap.
+// file of the place's own name. The sub-folder is reached from the file's
+// own folder a name at a time without following a link (LockFolders) and
+// read through its descriptor, so each later look costs one look-up, and
+// holds only the notes of locks held now: listing it is cheap.
 class StationLockPlace
 {
 public:

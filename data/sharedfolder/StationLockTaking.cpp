@@ -1,6 +1,7 @@
 #include "StationLockTaking.h"
 
 #include "KeptLockFolders.h"
+#include "LockFolders.h"
 #include "StationHold.h"
 #include "StationLockNote.h"
 #include "StationLockPlace.h"
@@ -161,8 +162,9 @@ StationLockTaking::Step StationLockTaking::putNote(StationLockPlace &place, std:
         hold = std::make_shared<StationHold>(m_place, place.folder(), name, descriptor, note, started);
         return Step::Held;
     }
-    ::close(descriptor);
+    // Removed before it is closed, as a hold's note is (StationHold::remove).
     ::unlinkat(place.descriptor(), name.constData(), 0);
+    ::close(descriptor);
     if (!written)
         return refusedFiles(StationLockPlace::parentOf(m_place), writeError);
     if (notes.strangers)
@@ -221,25 +223,12 @@ StationLockTaking::Step StationLockTaking::placeNotOpened(int error)
 // file in their way.
 StationLockTaking::Step StationLockTaking::makeFolders()
 {
-    const QByteArray spread = StationLockPlace::parentOf(m_place);
-    for (const QByteArray &folder : {StationLockPlace::lockFolderOf(m_key), spread}) {
-        struct stat status {};
-        if (::lstat(folder.constData(), &status) == 0) {
-            if (!S_ISDIR(status.st_mode))
-                return refuse(folder, StationLockVerdict::Place::NotAFolder);
-            continue;
-        }
-        const int made = ::mkdir(folder.constData(), 0777) == 0 ? 0 : errno;
-        if (made != 0 && made != EEXIST)
-            return refusedFiles(StationLockPlace::parentOf(folder), made);
-        // Through sshfs a folder that takes no file may answer "exists".
-        const int there = ::lstat(folder.constData(), &status) == 0 ? 0 : errno;
-        if (there != 0)
-            return refusedFiles(StationLockPlace::parentOf(folder), there == ENOENT ? EACCES : there);
-        if (needsWidening())
-            ::chmod(folder.constData(), m_folderMode | S_IRWXU);
-    }
-    return Step::Again;
+    const LockFolders::Made made =
+        LockFolders::make(StationLockPlace::parentOf(m_place), needsWidening() ? m_folderMode | S_IRWXU : 0);
+    using Place = StationLockVerdict::Place;
+    if (!made.inTheWay.isEmpty())
+        return refuse(made.inTheWay, made.link ? Place::Link : Place::NotAFolder);
+    return made.error != 0 ? refusedFiles(made.refusing, made.error) : Step::Again;
 }
 
 // A folder of the lock that takes no file: fine where the file cannot be
@@ -258,10 +247,7 @@ StationLockTaking::Step StationLockTaking::refusedFiles(const QByteArray &folder
 StationLockTaking::Step StationLockTaking::refuse(const QByteArray &path, StationLockVerdict::Place place, int error)
 {
     qCWarning(lcStationLock) << "a lock's place was refused:" << path << int(place) << strerror(error);
-    m_verdict = StationLockVerdict{StationLockVerdict::Kind::Refused};
-    m_verdict.path = path;
-    m_verdict.place = place;
-    m_verdict.error = error;
+    m_verdict = StationLockVerdict::refusedAt(path, place, error);
     return Step::Refused;
 }
 

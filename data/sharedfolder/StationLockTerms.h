@@ -23,6 +23,10 @@ constexpr std::chrono::milliseconds kStaleAfter{30000};
 constexpr std::chrono::nanoseconds proofLasts(std::chrono::nanoseconds staleAfter) { return staleAfter / 2; }
 constexpr std::chrono::nanoseconds refreshEvery(std::chrono::nanoseconds staleAfter) { return staleAfter / 4; }
 
+// The options that keep an sshfs mount from serving what it read before a
+// take: no pages kept, no names or sizes kept.
+constexpr char kSafeSshfsOptions[] = "direct_io,dir_cache=no";
+
 }  // namespace StationLockTerms
 
 // Why the lock kept a file from being read or changed, as its take or its
@@ -40,10 +44,22 @@ struct StationLockVerdict {
         NotANote,     // something else than a file where the note goes
         NotAFolder,   // something else than a folder where a lock folder goes
         TakesNoFile,  // a lock folder that takes no file (error tells why)
+        Link,         // a link where the file or a lock folder goes
+        CachingShare,  // the mount at path may serve what it read before a take (ShareCaching)
+        UnreadShare,   // the options of the sshfs mount at path could not be read
     };
 
     StationLockVerdict() = default;
     explicit StationLockVerdict(Kind of) : kind(of) {}
+    // Refused for what lies at path.
+    static StationLockVerdict refusedAt(const QByteArray &path, Place place, int error = 0)
+    {
+        StationLockVerdict refused(Kind::Refused);
+        refused.path = path;
+        refused.place = place;
+        refused.error = error;
+        return refused;
+    }
 
     Kind kind = Kind::None;
     // Busy: the holder as the take read its note; an empty host when it

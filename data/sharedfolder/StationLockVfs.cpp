@@ -5,8 +5,11 @@
 
 #include <QByteArray>
 
+#include <climits>
+#include <cstring>
 #include <memory>
 #include <new>
+#include <unistd.h>
 
 #include <sqlite3.h>
 
@@ -218,6 +221,25 @@ int lockedDelete(sqlite3_vfs *, const char *name, int syncFolder)
     return unixVfs->xDelete(unixVfs, name, syncFolder);
 }
 
+// The name made absolute, its links left as they are: the "unix" layer
+// resolves them, so a link's name opened and locked the file it leads to,
+// outside its folder. A link's own name is then refused by the open, which
+// follows no link at the file's own name.
+int unresolvedPathname(sqlite3_vfs *, const char *name, int size, char *out)
+{
+    QByteArray path(name);
+    if (!path.startsWith('/')) {
+        char folder[PATH_MAX];
+        if (!::getcwd(folder, sizeof folder))
+            return SQLITE_CANTOPEN;
+        path.prepend(QByteArray(folder) + '/');
+    }
+    if (path.size() >= size)
+        return SQLITE_CANTOPEN;
+    std::memcpy(out, path.constData(), size_t(path.size()) + 1);
+    return SQLITE_OK;
+}
+
 sqlite3_vfs &stationVfs()
 {
     static sqlite3_vfs vfs = [] {
@@ -228,6 +250,7 @@ sqlite3_vfs &stationVfs()
         layer.szOsFile = kHeadBytes + unixVfs->szOsFile;
         layer.xOpen = lockedOpen;
         layer.xDelete = lockedDelete;
+        layer.xFullPathname = unresolvedPathname;
         return layer;
     }();
     return vfs;

@@ -210,6 +210,19 @@ private slots:
         QCOMPARE(highest, sqlite3_int64(0));
     }
 
+    // A file that is a link is neither locked nor opened through SQLite: the
+    // lock would lie beside the link while the file it leads to is elsewhere.
+    void aLinkIsNeitherLockedNorOpened()
+    {
+        const QTemporaryDir elsewhere;
+        const QString link = elsewhere.filePath(QStringLiteral("Петров.qmz"));
+        QVERIFY(QFile::link(m_path, link));
+        const StationLock lock(link);
+        QCOMPARE(lock.outcome(), StationLock::Outcome::Refused);
+        QCOMPARE(lock.verdict().place, StationLockVerdict::Place::Link);
+        QVERIFY(!DatabaseFileLock(link).isHeld());
+    }
+
     // A search's threads take and give back the locks of many files, some the
     // same, at once: each is held while taken, and none is left.
     void threadsTakingLocksAtOnceLeaveNone()

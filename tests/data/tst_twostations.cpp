@@ -6,11 +6,14 @@
 #include "data/LeftoverSweep.h"
 #include "data/ReadRefusal.h"
 #include "data/SaveRefusal.h"
+#include "data/SharedConnection.h"
 #include "data/sharedfolder/StationLock.h"
+#include "data/sharedfolder/StationLockVfs.h"
 #include "data/sharedfolder/WholeFile.h"
 #include "tests/support/AnotherProgram.h"
 #include "tests/support/SshShare.h"
 
+#include <QDirIterator>
 #include <QScopeGuard>
 #include <QThread>
 #include <QUuid>
@@ -43,6 +46,7 @@ enum class Fault {
     FifoAtLockPlace,
     FolderAtLockPlace,
     FileForLockFolders,
+    LinkedLockFolder,  // the lock folder a link to a folder of each station's own
 };
 
 bool stalls(Fault fault) { return fault >= Fault::StoppedAfterJournalSync && fault <= Fault::TransportStopped; }
@@ -58,6 +62,8 @@ const QString kRecorded = QStringLiteral("recorded");
 // What a station whose hold ran out while it stood still is told of its save.
 const QString kLockLost = QStringLiteral("блокировка файла потеряна");
 const QByteArray kWritten = QByteArray("ab").repeated(100000);
+// Where a linked lock folder leads, a folder of each station's own.
+const QString kOwnLocks = QStringLiteral("station-locks");
 
 Inspection::_Test *named(Inspection &inspection, const QString &name)
 {
@@ -218,6 +224,38 @@ using Outcome = StationLock::Outcome;
 
 QByteArray outcomeLine(Outcome outcome) { return QByteArray::number(int(outcome)); }
 
+// "takes" <file> <count>: the file's lock taken and given back so often,
+// busy or not.
+bool stationTakes(const QStringList &words)
+{
+    for (int n = words.value(2).toInt(); n > 0; --n)
+        StationLock(words.value(1)).outcome();
+    return true;
+}
+
+// "transact" <station> <file> <count>: rows put in the file by raw
+// transactions through the default layer, each on a connection of its own;
+// told as saves are, "saved raw <n>" or "refused raw <n> <code> <the lock's
+// words>", busy told as a save's.
+bool stationTransacts(const QStringList &words)
+{
+    const QString station = words.value(1);
+    for (int n = 0; n < words.value(3).toInt(); ++n) {
+        sqlite3 *db = nullptr;
+        int result = sqlite3_open_v2(QFile::encodeName(words.value(2)).constData(), &db, SQLITE_OPEN_READWRITE,
+                                     nullptr);
+        if (result == SQLITE_OK && (result = sqlite3_busy_timeout(db, SharedConnection::kBusyWaitMs)) == SQLITE_OK)
+            result = sqlite3_exec(db, QStringLiteral("BEGIN IMMEDIATE; INSERT INTO raw VALUES('%1', %2); COMMIT")
+                                          .arg(station).arg(n).toUtf8().constData(), nullptr, nullptr, nullptr);
+        const QString refusal = SaveRefusal::lockReason(StationLockVfs::verdictOfThisThread());
+        sqlite3_close(db);
+        const int code = (result & 0xff) == SQLITE_BUSY ? int(StoreResult::Busy) : result;
+        tell(result == SQLITE_OK ? QStringLiteral("saved raw %1").arg(n)
+                                 : QStringLiteral("refused raw %1 %2 %3").arg(n).arg(code).arg(refusal));
+    }
+    return true;
+}
+
 // "lock" <file> <"try", "hold" or "write">: the file's lock, taken as an
 // open takes it, again while busy but to try; its outcome told. Held, it is
 // given back once the input closes; meanwhile "write" writes the file whole,
@@ -251,25 +289,37 @@ bool actAsStation(const QStringList &words)
         return stationSaves(words);
     if (words.value(0) == QLatin1String("lock"))
         return stationLocks(words);
+    if (words.value(0) == QLatin1String("takes"))
+        return stationTakes(words);
+    if (words.value(0) == QLatin1String("transact"))
+        return stationTransacts(words);
     // "start" <data folder>: what the program's start does to the data folder.
     LeftoverSweep::atStart(words.value(1));
     return true;
 }
 
 // A process of this program under its own host name, ended with the test.
-// Given a file of a boot id, on a machine of its own too: its processes and
-// /proc apart, that boot id in it.
-void startStation(QProcess &station, const QString &host, const QStringList &words, const QString &boot = QString())
+// Given a file of a boot id, on a machine of its own too: its processes
+// apart (it is process 1 there, as the other station is), that boot id in
+// it; /proc stays the machine's, where the sshfs serving its mount is seen.
+// Given a folder and a place, that folder is there in its own view of the
+// folders.
+void startStation(QProcess &station, const QString &host, const QStringList &words, const QString &boot = QString(),
+                  const QStringList &bound = {QString(), QString()})
 {
-    const QStringList apart = boot.isEmpty() ? QStringList{"-u"}
-                                             : QStringList{"-u", "-p", "-m", "--fork", "--kill-child", "--mount-proc"};
+    QStringList apart =
+        boot.isEmpty() ? QStringList{"-u"} : QStringList{"-u", "-p", "-m", "--fork", "--kill-child"};
+    if (!bound.first().isEmpty() && boot.isEmpty())
+        apart << "-m";
     station.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     station.start(SshShare::tool("setpriv"),
                   QStringList{"--pdeathsig", "KILL", SshShare::tool("unshare")} + apart
                       + QStringList{"sh", "-c",
                                     "hostname \"$0\" && { [ -z \"$1\" ] || mount --bind \"$1\" "
-                                    "/proc/sys/kernel/random/boot_id; } && shift && exec \"$@\"",
-                                    host, boot, QCoreApplication::applicationFilePath(), AnotherProgram::flag()}
+                                    "/proc/sys/kernel/random/boot_id; } && { [ -z \"$2\" ] || mount --bind "
+                                    "\"$2\" \"$3\"; } && shift 3 && exec \"$@\"",
+                                    host, boot}
+                      + bound + QStringList{QCoreApplication::applicationFilePath(), AnotherProgram::flag()}
                       + words);
 }
 
@@ -328,6 +378,8 @@ void makeSubject(const QString &file)
     QVERIFY(made.savePerson(person) == StoreResult::Ok);
 }
 
+QString ownLocksBeside(const QString &file) { return QFileInfo(file).dir().filePath(kOwnLocks); }
+
 // Puts what the fault names in the lock's way, the lock folders the subject's
 // making left gone first: its path, or empty when it could not.
 QString blockLocks(Fault fault, const QString &file)
@@ -337,6 +389,9 @@ QString blockLocks(Fault fault, const QString &file)
     QDir(locks).removeRecursively();
     if (fault == Fault::FileForLockFolders)
         return QFile(locks).open(QIODevice::WriteOnly) ? locks : QString();
+    // A relative link: sshfs shows its clients no other.
+    if (fault == Fault::LinkedLockFolder)
+        return QDir().mkpath(ownLocksBeside(file)) && QFile::link(kOwnLocks, locks) ? locks : QString();
     if (!QDir().mkpath(spread))
         return QString();
     // Read-only to the share's server, as no chmod makes a folder for root.
@@ -344,6 +399,33 @@ QString blockLocks(Fault fault, const QString &file)
         return QProcess::execute("mount", {"--bind", "-o", "ro", spread, spread}) == 0 ? spread : QString();
     const QByteArray path = QFile::encodeName(place);
     return (fault == Fault::FifoAtLockPlace ? ::mkfifo(path, 0644) : ::mkdir(path, 0755)) == 0 ? place : QString();
+}
+
+// A database of the raw transactions' rows.
+void makeRawFile(const QString &path)
+{
+    sqlite3 *db = nullptr;
+    QCOMPARE(sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr),
+             SQLITE_OK);
+    const int made = sqlite3_exec(db, "CREATE TABLE raw(station TEXT, n INTEGER)", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    QCOMPARE(made, SQLITE_OK);
+}
+
+// Its rows, "<station> <n>".
+QSet<QString> rawRowsOf(const QString &path)
+{
+    QSet<QString> rows;
+    sqlite3 *db = nullptr;
+    sqlite3_stmt *read = nullptr;
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK
+        && sqlite3_prepare_v2(db, "SELECT station || ' ' || n FROM raw", -1, &read, nullptr) == SQLITE_OK) {
+        while (sqlite3_step(read) == SQLITE_ROW)
+            rows << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(read, 0)));
+    }
+    sqlite3_finalize(read);
+    sqlite3_close(db);
+    return rows;
 }
 
 QString integrityOf(const QString &path)
@@ -364,9 +446,12 @@ QString integrityOf(const QString &path)
 struct Stored {
     Inspection inspection;
     Inspection::_Person person;
+    QSet<QString> raw;
 
     bool holds(const QString &station, const QString &what, int n)
     {
+        if (what == QLatin1String("raw"))
+            return raw.contains(QStringLiteral("%1 %2").arg(station).arg(n));
         if (what == QLatin1String("points"))
             return named(inspection, kRecorded)->valuationBall_012.value(presentationOf(station)).contains(n);
         if (what == QLatin1String("questionnaire"))
@@ -417,7 +502,7 @@ class TestTwoStations : public QObject
 {
     Q_OBJECT
     QScopedPointer<SshShare> m_share;
-    QString m_mountA, m_mountB;
+    QString m_mountA, m_mountB, m_cachingA, m_cachingB;
     int m_subjects = 0;
 
     // A subject file as the share's server holds it, in a folder of its own
@@ -497,6 +582,8 @@ private slots:
         row("points beside points, a folder at the lock's place", points, points, Fault::FolderAtLockPlace);
         row("points beside points, a file where the lock folders should be", points, points,
             Fault::FileForLockFolders);
+        row("points beside points, the lock folder a link to each station's own", points, points,
+            Fault::LinkedLockFolder);
     }
 
     void savesOfTwoStations()
@@ -519,8 +606,18 @@ private slots:
         // A stalled station saves until it is ended; a blocked one needs few.
         const int saves = stalls(fault) ? 0 : blocked ? 5 : 200;
         QProcess a, b;
-        startStation(a, "st-a", saving("A", onMount(m_mountA, file), savingA, saves, fault, at, deathDelayUs));
-        startStation(b, "st-b", saving("B", onMount(m_mountB, file), savingB, saves));
+        // A linked lock folder leads each station to a folder of its own, its spread folder in it.
+        const QTemporaryDir ownA, ownB;
+        const auto ownLocks = [&](const QTemporaryDir &own, const QString &mount) {
+            if (fault != Fault::LinkedLockFolder)
+                return QStringList{QString(), QString()};
+            QDir(own.path()).mkpath(QFileInfo(StationLock::lockPlaceOf(file)).dir().dirName());
+            return QStringList{own.path(), onMount(mount, ownLocksBeside(file))};
+        };
+        startStation(a, "st-a", saving("A", onMount(m_mountA, file), savingA, saves, fault, at, deathDelayUs),
+                     QString(), ownLocks(ownA, m_mountA));
+        startStation(b, "st-b", saving("B", onMount(m_mountB, file), savingB, saves), QString(),
+                     ownLocks(ownB, m_mountB));
         QByteArray toldA, toldB;
         const QByteArray stalled = stalls(fault) ? stallA(a, b, fault, toldA, toldB) : QByteArray();
         QVERIFY(a.waitForFinished(kStationMs) && b.waitForFinished(kStationMs));
@@ -592,6 +689,71 @@ private slots:
         QVERIFY2(notes.size() == 1 && fileBytes(place.dir().filePath(notes.first())).contains("st-b"),
                  qPrintable(place.filePath() + ": " + notes.join(", ")));
         QCOMPARE(endOf(b), QByteArray());
+    }
+
+    // sshfs mounted as it is unless told otherwise: attributes, names and
+    // pages kept for seconds. Every save told done is in the file, or every
+    // one is refused naming the options that make the share safe.
+    void savesOnACachingShare_data()
+    {
+        QTest::addColumn<bool>("raw");
+        QTest::newRow("recordings' ends at once") << false;
+        QTest::newRow("raw transactions at once") << true;
+    }
+
+    void savesOnACachingShare()
+    {
+        QFETCH(bool, raw);
+        if (m_cachingA.isEmpty()) {
+            m_cachingA = m_share->mount(QStringLiteral("caching-a"), SshShare::Cache::Defaults);
+            m_cachingB = m_share->mount(QStringLiteral("caching-b"), SshShare::Cache::Defaults);
+            QVERIFY2(!m_cachingA.isEmpty() && !m_cachingB.isEmpty(), qPrintable(m_share->problem()));
+        }
+        const QString file = newFile();
+        raw ? makeRawFile(file) : makeSubject(file);
+        const auto saves = [&](const char *station, const QString &mount) {
+            return raw ? QStringList{"transact", station, onMount(mount, file), "150"}
+                       : saving(station, onMount(mount, file), Saving::RecordingEnd, 150);
+        };
+        QProcess a, b;
+        startStation(a, "st-a", saves("A", m_cachingA));
+        startStation(b, "st-b", saves("B", m_cachingB));
+        QVERIFY(a.waitForFinished(kStationMs) && b.waitForFinished(kStationMs));
+        const QByteArray toldA = a.readAllStandardOutput(), toldB = b.readAllStandardOutput();
+        QVERIFY2(a.exitCode() == 0 && b.exitCode() == 0, (lastLine(toldA) + " / " + lastLine(toldB)).constData());
+        QCOMPARE(integrityOf(file), QStringLiteral("ok"));
+        Stored stored;
+        if (raw)
+            stored.raw = rawRowsOf(file);
+        else
+            QCOMPARE(stored.inspection.loadSubject(file, stored.person), StoreResult::Ok);
+        const QString safe = QLatin1String(StationLockTerms::kSafeSshfsOptions);
+        const QString refusing = QString::fromUtf8(toldA + toldB).contains(safe) ? safe : QString();
+        const QStringList problems = stored.problemsOf("A", toldA, refusing) + stored.problemsOf("B", toldB, refusing);
+        QVERIFY2(problems.isEmpty(), qPrintable(QStringLiteral("%1 problems, the first: %2")
+                                                    .arg(problems.size()).arg(problems.mid(0, 10).join("; "))));
+    }
+
+    // Three stations, two of them on one mount, take one file's lock over
+    // and over: once they end, no file of theirs lies in its lock folder (a
+    // note removed while the mount still has it open is kept there under a
+    // hidden name).
+    void releasedLocksLeaveNothing()
+    {
+        const QString file = newFile();
+        QProcess stations[3];
+        const QStringList mounts{m_mountA, m_mountA, m_mountB};
+        for (int n = 0; n < 3; ++n)
+            startStation(stations[n], QStringLiteral("st-%1").arg(n), {"takes", onMount(mounts[n], file), "300"});
+        for (QProcess &station : stations)
+            QCOMPARE(endOf(station), QByteArray());
+        const QString locks = QFileInfo(QFileInfo(StationLock::lockPlaceOf(file)).path()).path();
+        QStringList left;
+        for (QDirIterator it(locks, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+             it.hasNext();)
+            left << it.next();
+        QVERIFY2(left.isEmpty(), qPrintable(QStringLiteral("%1 left, the first: %2").arg(left.size())
+                                                .arg(left.mid(0, 5).join(", "))));
     }
 
     void cleanupTestCase() { m_share.reset(); }

@@ -14,7 +14,9 @@
 #include <QScopeGuard>
 #include <QtEndian>
 
+#include <sys/inotify.h>
 #include <sys/mount.h>
+#include <unistd.h>
 
 using namespace SubjectFixtures;
 
@@ -464,6 +466,7 @@ void TestSubjectPackage::importGuardsStopWhatWouldHarm_data()
     QTest::newRow("recordings folder links outside") << "link" << compressed("video") << "за пределы папки";
     QTest::newRow("data run past the declared length") << "" << runsPast << "длиннее заявленного";
     QTest::newRow("no room for the file") << "small disk" << compressed(QByteArray(4 << 20, 'v')) << "не хватает места";
+    QTest::newRow("replaced subject a link outside") << "subject link" << compressed("video") << "ссылка";
 }
 
 // Each guard names why it stopped: without it the entry would fail later for
@@ -475,6 +478,12 @@ void TestSubjectPackage::importGuardsStopWhatWouldHarm()
     QFETCH(QString, reason);
     if (setup == "link")
         QVERIFY(QFile::link(store, target + "/__1__"));
+    // Answered yes: the subject that is a link is to be replaced.
+    if (setup == "subject link") {
+        StoreFixtures::makeSubjectFile(store + "/Иванов.qmz");
+        QVERIFY(QDir(store + "/" + StationLockTerms::kFolder).removeRecursively());
+        QVERIFY(QFile::link(store + "/Иванов.qmz", target + "/Иванов.qmz"));
+    }
     if (setup == "small disk" && mount("tmpfs", QFile::encodeName(target).constData(), "tmpfs", 0, "size=1m") != 0)
         QSKIP("mounting a small file system needs root's mount rights");
     const auto unmount = qScopeGuard([&] {
@@ -484,10 +493,18 @@ void TestSubjectPackage::importGuardsStopWhatWouldHarm()
     StoreFixtures::writeFile(out + "/p.dqmz", entry("Иванов.qmz", compressed(sqliteBytes()))
                                                   + entry("Иванов.01022024101010.avi", recording));
     const QMap<QString, QByteArray> outside = snapshot(store);
-    const auto read = SubjectPackage::importPackage(out + "/p.dqmz", target, never);
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    const auto unwatch = qScopeGuard([watch] { ::close(watch); });
+    QVERIFY(inotify_add_watch(watch, QFile::encodeName(store).constData(), IN_OPEN | IN_CREATE) >= 0);
+    const auto read = SubjectPackage::importPackage(out + "/p.dqmz", target,
+                                                    [&](const QString &) { return setup == "subject link"; });
     QVERIFY2((read.stop + read.skipped.join(';')).contains(reason), qPrintable(read.stop + read.skipped.join(';')));
-    QCOMPARE(read.imported, QStringList{target + "/Иванов.qmz"});
+    QCOMPARE(read.imported, setup == "subject link" ? QStringList() : QStringList{target + "/Иванов.qmz"});
+    // Nothing outside opened or made.
+    char events[4096];
+    QCOMPARE(::read(watch, events, sizeof events), ssize_t(-1));
     QCOMPARE(snapshot(store), outside);
+    QVERIFY(!QFileInfo::exists(store + "/" + StationLockTerms::kFolder));
     QCOMPARE(QDir(target + "/__1__").entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 

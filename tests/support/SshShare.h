@@ -19,8 +19,9 @@
 #include <unistd.h>
 
 // A network share of the test's own: an sshd on 127.0.0.1 serving a folder
-// that sshfs mounts as often as asked, every cache off, so no POSIX lock or
-// flock of one mount is seen by another. Taken down when the object goes.
+// that sshfs mounts as often as asked, every cache off unless asked, so no
+// POSIX lock or flock of one mount is seen by another. Taken down when the
+// object goes.
 class SshShare
 {
 public:
@@ -98,8 +99,10 @@ public:
     }
 
     // Mounts the share once more under a folder of that name; its path, or
-    // empty with problem() saying why.
-    QString mount(const QString &name)
+    // empty with problem() saying why. Cache::Defaults: sshfs's own caching,
+    // which keeps attributes, names and pages for seconds, instead of none.
+    enum class Cache { Off, Defaults };
+    QString mount(const QString &name, Cache cache = Cache::Off)
     {
         const QString point = path(name);
         QDir().mkpath(point);
@@ -109,11 +112,13 @@ public:
         // The mount point as the host key's alias, which no check reads here,
         // tells the mount's ssh from the others' (transportOf).
         const QString options = QStringLiteral("port=%1,IdentityFile=%2,StrictHostKeyChecking=no,"
-                                               "UserKnownHostsFile=/dev/null,BatchMode=yes,LogLevel=ERROR,direct_io,"
-                                               "dir_cache=no,entry_timeout=0,attr_timeout=0,negative_timeout=0,"
+                                               "UserKnownHostsFile=/dev/null,BatchMode=yes,LogLevel=ERROR,"
                                                "HostKeyAlias=%3")
                                     .arg(m_port)
-                                    .arg(path("user"), point);
+                                    .arg(path("user"), point)
+                                + (cache == Cache::Off ? QStringLiteral(",direct_io,dir_cache=no,entry_timeout=0,"
+                                                                        "attr_timeout=0,negative_timeout=0")
+                                                       : QString());
         if (run("sshfs", {"-F", "/dev/null", remote, point, "-o", options}) != 0) {
             fail("sshfs could not mount the share: " + m_output);
             return QString();
