@@ -97,9 +97,10 @@ public:
         return fail("sshd does not answer");
     }
 
-    // Mounts the share once more under a folder of that name; its path, or
-    // empty with problem() saying why.
-    QString mount(const QString &name)
+    // Mounts the share once more under a folder of that name, reached
+    // through the proxy command when given (DelayRelay); its path, or empty
+    // with problem() saying why.
+    QString mount(const QString &name, const QString &proxy = QString())
     {
         const QString point = path(name);
         QDir().mkpath(point);
@@ -114,7 +115,10 @@ public:
                                                "HostKeyAlias=%3")
                                     .arg(m_port)
                                     .arg(path("user"), point);
-        if (run("sshfs", {"-F", "/dev/null", remote, point, "-o", options}) != 0) {
+        QStringList arguments{"-F", "/dev/null", remote, point, "-o", options};
+        if (!proxy.isEmpty())
+            arguments << "-o" << "ProxyCommand=" + proxy;
+        if (run("sshfs", arguments) != 0) {
             fail("sshfs could not mount the share: " + m_output);
             return QString();
         }
