@@ -13,8 +13,10 @@
 namespace {
 
 // Refused: the lock's place refused a lock; the file is read without one,
-// since no station can write it there, but never written.
-enum class Station { NotTaken, Held, NoneThere, Refused };
+// since no station can write it there, but never written. TooSlow: its
+// folder answered too slowly for a take; the open reads nothing, and no
+// statement of it waits for another take.
+enum class Station { NotTaken, Held, NoneThere, Refused, TooSlow };
 
 // SQLite hands the layer memory of szOsFile bytes: this head, then the file
 // of the "unix" layer it wraps. The name stays valid until xClose. A journal
@@ -75,6 +77,10 @@ bool mayWrite(sqlite3_file *file, StationHold::Look look) { return mayWrite(head
 int lockedLock(sqlite3_file *file, int level)
 {
     LockedFile *locked = head(file);
+    if (locked->station == Station::TooSlow) {
+        lastVerdict = locked->refusal;
+        return SQLITE_IOERR_LOCK;
+    }
     if (level >= SQLITE_LOCK_SHARED && locked->station == Station::NotTaken) {
         switch (StationLock::acquire(QByteArray(locked->name), &locked->hold, &lastVerdict)) {
         case StationLock::Outcome::Held:
@@ -90,6 +96,10 @@ int lockedLock(sqlite3_file *file, int level)
             locked->refusal = lastVerdict;
             break;
         case StationLock::Outcome::Failed:
+            if (lastVerdict.kind == StationLockVerdict::Kind::Slow) {
+                locked->station = Station::TooSlow;
+                locked->refusal = lastVerdict;
+            }
             return SQLITE_IOERR_LOCK;
         }
     }
