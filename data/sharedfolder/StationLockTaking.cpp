@@ -25,8 +25,8 @@ namespace {
 
 using Nanoseconds = std::chrono::nanoseconds;
 
-// Gone folders made, an older lock taken away, a note not listed or a take
-// that stood too long, before the file is left as busy.
+// Gone folders made, an older lock taken away or a note not listed, before
+// the folder is taken for one that fails.
 constexpr int kAttempts = 4;
 // Listings of one take: others' notes taken away, or looks of the note of
 // the smallest token while the others' made at once go.
@@ -134,9 +134,9 @@ StationLock::Outcome StationLockTaking::take(std::shared_ptr<StationHold> &hold)
             return StationLock::Outcome::Failed;
         }
     }
-    // Notes that kept coming and going.
-    m_verdict = StationLockVerdict{StationLockVerdict::Kind::Busy};
-    return StationLock::Outcome::Busy;
+    // A folder that lists no note just made, or keeps losing its folders.
+    m_verdict = StationLockVerdict{StationLockVerdict::Kind::Failed};
+    return StationLock::Outcome::Failed;
 }
 
 StationLockTaking::Step StationLockTaking::takeOnce(std::shared_ptr<StationHold> &hold)
@@ -197,10 +197,10 @@ StationLockTaking::Step StationLockTaking::lookAround(const StationLockPlace &pl
         if (notes.oldLock)
             return judgeOlderLock(place);
         const Nanoseconds took = StationHold::now() - proven;
-        if (took >= StationLockTerms::takeLasts(staleTime()) && look == 0)
-            return tooSlow(took);
+        // Past its time a note looks again anew, unless it is the first look:
+        // then no note ever holds there.
         if (took >= StationLockTerms::takeLasts(staleTime()))
-            break;
+            return look == 0 ? tooSlow(took) : live.empty() ? Step::Again : busyWith(live);
         if (notes.names.isEmpty())
             return Step::Held;
         if (judgeOthers(place, notes.names, live) || live.empty())
@@ -210,8 +210,8 @@ StationLockTaking::Step StationLockTaking::lookAround(const StationLockPlace &pl
         // The others' makers read this note before they give way.
         std::this_thread::sleep_for(std::chrono::milliseconds(1 << look));
     }
-    // Notes that came and went: a new note looks again.
-    return live.empty() ? Step::Again : busyWith(live);
+    // Others' notes there still, or ever coming and going.
+    return busyWith(live);
 }
 
 // Reads the notes not judged yet in this take: those left behind are taken
