@@ -157,9 +157,10 @@ StationLockTaking::Step StationLockTaking::putNote(StationLockPlace &place, std:
     }
     if (descriptor < 0)
         return refusedFiles(StationLockPlace::parentOf(m_place), openError);
-    // Others count a note's time from their first sight of its bytes; the
-    // empty file made before them is other bytes to them. So its proof
-    // counts from their write, not from the making.
+    // Others count a note's time from their first sight of its bytes, so its
+    // proof counts from their write, not from the file's making: the empty
+    // file, if seen, is seen at most the making's answer earlier, far within
+    // the half of the stale time between a proof's end and a takeover.
     const Nanoseconds proven = StationHold::now();
     const StationLockNote note = StationLockNote::ofThisProcess();
     const QByteArray bytes = note.toBytes();
