@@ -1,6 +1,7 @@
 // Two stations, processes of this program under host names of their own, save
 // one subject through two sshfs mounts of the test's own sshd, so neither sees
-// the other's POSIX locks or flocks.
+// the other's POSIX locks or flocks; far stations reach it through relays of
+// the test's own that hold every chunk for a delay.
 #include "BallFixtures.h"
 #include "StoreFixtures.h"
 #include "data/LeftoverSweep.h"
