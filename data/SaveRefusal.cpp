@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -32,7 +33,9 @@ QString whyAbsent(const StoreResult &result, const QString &path)
 QString lockProblem(const StoreResult &result)
 {
     const StationLockVerdict::Kind kind = result.lock().kind;
-    if (hasOwnCause(result) || (kind != StationLockVerdict::Kind::Refused && kind != StationLockVerdict::Kind::Lost))
+    if (hasOwnCause(result)
+        || (kind != StationLockVerdict::Kind::Refused && kind != StationLockVerdict::Kind::Lost
+            && kind != StationLockVerdict::Kind::Slow))
         return QString();
     return SaveRefusal::lockReason(result.lock());
 }
@@ -70,6 +73,43 @@ QString refusedPlace(const StationLockVerdict &refused)
     }
     return tr("папка блокировок %1 не принимает файлов (%2), а без блокировки файл не изменяется")
         .arg(shown(refused.path), QString::fromLocal8Bit(strerror(refused.error)));
+}
+
+// A time of today by the clock, of another day with its date.
+QString moment(const QDateTime &time, const QString &clock)
+{
+    const QDateTime local = time.toLocalTime();
+    return local.toString(local.date() == QDate::currentDate() ? clock : QStringLiteral("dd.MM.yyyy ") + clock);
+}
+
+QString seconds(std::chrono::milliseconds time)
+{
+    return QLocale().toString(double(time.count()) / 1000, 'f', 1);
+}
+
+// Who holds a busy file: the stations, when more than one; the station and
+// since when; or another program.
+QString holders(const StationLockVerdict &holder)
+{
+    if (holder.otherHosts.size() > 1)
+        return tr("файл занят программами на компьютерах «%1»").arg(holder.otherHosts.join(QStringLiteral("», «")));
+    if (!holder.otherHost)
+        return tr("файл занят другой программой");
+    if (!holder.since.isValid())
+        return tr("файл занят программой на компьютере «%1»").arg(holder.host);
+    return tr("файл занят программой на компьютере «%1» с %2")
+        .arg(holder.host, moment(holder.since, QStringLiteral("hh:mm")));
+}
+
+// From when the holders' notes, left unchanged, are taken for left: empty
+// when unknown.
+QString takeOver(const StationLockVerdict &holder)
+{
+    if (!holder.takeOverFrom.isValid())
+        return QString();
+    const QString when = moment(holder.takeOverFrom, QStringLiteral("hh:mm:ss"));
+    return holder.otherHosts.size() > 1 ? tr("; если они не отвечают, файл можно будет занять с %1").arg(when)
+                                        : tr("; если она не отвечает, файл можно будет занять с %1").arg(when);
 }
 
 int ask(QWidget *parent, const QString &text, QMessageBox::StandardButton first, const QString &firstLabel,
@@ -122,20 +162,16 @@ QString SaveRefusal::lockReason(const StationLockVerdict &verdict)
                   "связи с сетевой папкой; файл мог занять другой компьютер");
     case StationLockVerdict::Kind::Failed:
         return tr("нет связи с папкой блокировок файла");
+    case StationLockVerdict::Kind::Slow:
+        return tr("папка %1 отвечает слишком медленно, чтобы занять файл: на это ушло %2 с при допустимых %3 с")
+            .arg(shown(verdict.path), seconds(verdict.took), seconds(verdict.allowed));
     }
     return QString();
 }
 
 QString SaveRefusal::busyReason(const StationLockVerdict &holder)
 {
-    if (!holder.otherHost)
-        return tr("файл занят другой программой");
-    if (!holder.since.isValid())
-        return tr("файл занят программой на компьютере «%1»").arg(holder.host);
-    const QDateTime since = holder.since.toLocalTime();
-    const QString when = since.date() == QDate::currentDate() ? since.toString(QStringLiteral("hh:mm"))
-                                                              : since.toString(QStringLiteral("dd.MM.yyyy hh:mm"));
-    return tr("файл занят программой на компьютере «%1» с %2").arg(holder.host, when);
+    return holders(holder) + takeOver(holder);
 }
 
 QString SaveRefusal::outOfReach()

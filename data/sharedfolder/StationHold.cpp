@@ -15,10 +15,11 @@ Q_DECLARE_LOGGING_CATEGORY(lcStationLock)
 
 namespace {
 
-bool writeWhole(int descriptor, const QByteArray &bytes)
+// A note only grows (its count of refreshes does): written over, it needs
+// no truncation, which would cost a network folder a round trip.
+bool writeOver(int descriptor, const QByteArray &bytes)
 {
-    return ::pwrite(descriptor, bytes.constData(), size_t(bytes.size()), 0) == bytes.size()
-           && ::ftruncate(descriptor, bytes.size()) == 0;
+    return ::pwrite(descriptor, bytes.constData(), size_t(bytes.size()), 0) == bytes.size();
 }
 
 }  // namespace
@@ -46,6 +47,11 @@ std::chrono::nanoseconds StationHold::now()
     timespec time {};
     ::clock_gettime(CLOCK_BOOTTIME, &time);
     return std::chrono::seconds(time.tv_sec) + std::chrono::nanoseconds(time.tv_nsec);
+}
+
+std::chrono::nanoseconds StationHold::provenAt() const
+{
+    return std::chrono::nanoseconds(m_provenAt.load());
 }
 
 bool StationHold::isFresh(std::chrono::nanoseconds at) const
@@ -98,7 +104,7 @@ void StationHold::refresh()
         return;
     }
     ++m_note.refreshes;
-    if (!writeWhole(m_descriptor, m_note.toBytes())) {
+    if (!writeOver(m_descriptor, m_note.toBytes())) {
         qCWarning(lcStationLock) << "a held lock could not be refreshed:" << strerror(errno) << m_place;
         return;
     }

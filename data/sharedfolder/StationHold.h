@@ -44,6 +44,8 @@ public:
     // Removes the note; one taken over meanwhile is another's business.
     void remove();
 
+    // When the hold was last proven, by now()'s clock.
+    std::chrono::nanoseconds provenAt() const;
     const QByteArray &place() const { return m_place; }
     // The lock folder the place lies in.
     QByteArray lockFolder() const;

@@ -226,6 +226,10 @@ StationLock::Outcome StationLock::acquire(const QByteArray &path, std::shared_pt
         *verdict = found;
     if (outcome == Outcome::Held)
         registry().refresher.start();
+    // A take through a slow share: its first refresh is due before the next round.
+    if (outcome == Outcome::Held
+        && StationHold::now() - taken->provenAt() >= StationLockTerms::refreshEvery(staleAfter()) / 2)
+        registry().refresher.wake();
     guard.lock();
     if (outcome == Outcome::Held) {
         locks.held[key] = Entry{taken, 1, false};
@@ -281,13 +285,20 @@ QString StationLock::lockPlaceOf(const QString &path)
 StationLockVerdict StationLock::holderOf(const QString &path)
 {
     const StationLockPlace place(QFile::encodeName(lockPlaceOf(path)));
-    const StationLockPlace::Notes notes = place.isOpen() ? place.notes(StationLockPlace::Listing::Anew) : StationLockPlace::Notes();
-    QByteArray bytes;
-    if (notes.names.size() == 1 ? !place.read(notes.names.first(), bytes)
-                                : !notes.oldLock || !place.read(place.name(), bytes))
-        return StationLockVerdict();
-    const StationLockNote note = StationLockNote::fromBytes(bytes);
-    return note.isThisProcess() ? StationLockVerdict() : note.holding();
+    StationLockPlace::Notes notes =
+        place.isOpen() ? place.notes(StationLockPlace::Listing::Anew) : StationLockPlace::Notes();
+    if (notes.oldLock)
+        notes.names << place.name();
+    QList<StationLockNote> others;
+    for (const QByteArray &name : qAsConst(notes.names)) {
+        QByteArray bytes;
+        if (!place.read(name, bytes))
+            continue;
+        const StationLockNote note = StationLockNote::fromBytes(bytes);
+        if (!note.isThisProcess())
+            others << note;
+    }
+    return others.isEmpty() ? StationLockVerdict() : StationLockNote::holding(others);
 }
 
 void StationLock::setStaleAfter(std::chrono::milliseconds after)

@@ -19,11 +19,13 @@ class StationHold;
 // file takes it through the default VFS (StationLockVfs); the roads that
 // change a subject file without SQLite take it as an object of this class.
 //
-// A note of an ended process of this machine is taken over at once; one
-// that has not changed for longer than the stale time, as this process's
-// own clock sees it, once that time is over: moved aside under its own
-// name, so a takeover never touches another note than the one it judged
-// (StationLockTaking).
+// Every note found there is judged: one of an ended process of this machine
+// is taken over at once; one that has not changed for longer than the stale
+// time since this process first saw it, by its own clock and however seldom
+// it looked, once that time is over: moved aside under its own name and
+// removed only when still unchanged, so a takeover never touches another
+// note than the one it judged. Only live notes make a file busy; of notes
+// made at once one stays (StationLockTaking).
 class StationLock
 {
 public:
@@ -33,7 +35,7 @@ public:
         Unlocked,  // no file can be written there at all (a read-only disk): reads go on without a lock
         Refused,   // the lock's place is not what it should be, or refuses a lock while the file can be
                    // written: the file is read but never changed, and the verdict tells why
-        Failed,    // the folder cannot be reached
+        Failed,    // the folder cannot be reached, or answers too slowly for a take (the verdict says which)
     };
 
     // Takes the lock on the file at path for the object's life.
@@ -66,8 +68,8 @@ public:
     // "<place>@<token>" beside it.
     static QString lockPlaceOf(const QString &path);
 
-    // Who holds the lock on the file at path now, as its note tells: Busy
-    // with its holder, an empty host when it names none; None when no
+    // Who holds the lock on the file at path now, as its notes tell: Busy
+    // with its holders, an empty host when they name none; None when no
     // other process holds one.
     static StationLockVerdict holderOf(const QString &path);
 

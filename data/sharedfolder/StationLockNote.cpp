@@ -4,6 +4,8 @@
 
 #include <QList>
 
+#include <algorithm>
+
 namespace {
 
 const QByteArray kHost = QByteArrayLiteral("host");
@@ -129,5 +131,23 @@ StationLockVerdict StationLockNote::holding() const
     busy.host = host;
     busy.since = taken;
     busy.otherHost = !host.isEmpty() && !isThisHost();
+    if (busy.otherHost)
+        busy.otherHosts << host;
+    return busy;
+}
+
+StationLockVerdict StationLockNote::holding(const QList<StationLockNote> &notes)
+{
+    if (notes.isEmpty())
+        return StationLockVerdict{StationLockVerdict::Kind::Busy};
+    const auto earlier = [](const StationLockNote &a, const StationLockNote &b) {
+        return a.taken.isValid() && (!b.taken.isValid() || a.taken < b.taken);
+    };
+    const auto first = std::min_element(notes.cbegin(), notes.cend(), earlier);
+    StationLockVerdict busy = first->holding();
+    for (const StationLockNote &note : notes) {
+        if (!note.host.isEmpty() && !busy.otherHosts.contains(note.host) && !note.isThisHost())
+            busy.otherHosts << note.host;
+    }
     return busy;
 }

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QList>
 #include <QString>
 
 // What a station lock says of its holder: who it is (a ProcessIdentity: host,
@@ -33,4 +34,7 @@ public:
     bool isDeadHere() const;
     // A file this note's process holds: Busy, naming it.
     StationLockVerdict holding() const;
+    // A file these notes' processes hold: Busy, naming the one that took it
+    // first and every other station among them.
+    static StationLockVerdict holding(const QList<StationLockNote> &notes);
 };

@@ -181,13 +181,17 @@ bool StationLockPlace::read(const QByteArray &name, QByteArray &bytes) const
     return readFile(descriptor(), name, bytes);
 }
 
-bool StationLockPlace::takeAway(const QByteArray &name) const
+bool StationLockPlace::takeAway(const QByteArray &name, const QByteArray &judged) const
 {
     static std::atomic<int> asides{0};
     const QByteArray aside = ".aside." + QFile::encodeName(TemporaryName::ownerMark()) + '.'
                              + QByteArray::number(++asides);
     if (::renameat(descriptor(), name.constData(), descriptor(), aside.constData()) != 0)
         return false;
+    QByteArray bytes;
+    const bool same = read(aside, bytes) && bytes == judged;
+    if (!same && ::renameat(descriptor(), aside.constData(), descriptor(), name.constData()) == 0)
+        return false;
     ::unlinkat(descriptor(), aside.constData(), 0);
-    return true;
+    return same;
 }

@@ -65,9 +65,10 @@ public:
     Notes notes(Listing listing) const;
     // A note's (or the older lock's) bytes, when it is a regular file.
     bool read(const QByteArray &name, QByteArray &bytes) const;
-    // Moves a note away under a name of this process's own and removes it:
-    // false when another took it first.
-    bool takeAway(const QByteArray &name) const;
+    // Moves a note away under a name of this process's own and removes it
+    // when it still holds the bytes judged: a holder's refresh that came
+    // between puts it back. False when it stays, or another took it first.
+    bool takeAway(const QByteArray &name, const QByteArray &judged) const;
     // The name the place's own entry has in its folder.
     const QByteArray &name() const { return m_name; }
 

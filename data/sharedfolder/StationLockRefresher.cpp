@@ -53,6 +53,8 @@ void StationLockRefresher::start()
 
 void StationLockRefresher::wake()
 {
+    const std::lock_guard<std::mutex> guard(m_mutex);
+    m_woken = true;
     m_wake.notify_all();
 }
 
@@ -60,7 +62,8 @@ void StationLockRefresher::refreshWhileRunning()
 {
     std::unique_lock<std::mutex> guard(m_mutex);
     for (;;) {
-        m_wake.wait_for(guard, StationLockTerms::refreshEvery(StationLock::staleAfter()));
+        m_wake.wait_for(guard, StationLockTerms::refreshEvery(StationLock::staleAfter()), [this] { return m_woken; });
+        m_woken = false;
         std::map<QByteArray, Holds> byFolder;
         for (std::shared_ptr<StationHold> &hold : m_held())
             byFolder[hold->lockFolder()].push_back(std::move(hold));

@@ -26,7 +26,8 @@ public:
 
     // Starts the looking, once: a take costs one look at a flag.
     void start();
-    // A new stale time takes effect at once, not after the old period.
+    // A round now: a new stale time takes effect at once, not after the old
+    // period, and a hold taken slowly is refreshed before its proof runs out.
     void wake();
 
     class Folder;
@@ -37,6 +38,7 @@ private:
     const std::function<Holds()> m_held;
     std::mutex m_mutex;
     std::condition_variable m_wake;
+    bool m_woken = false;
     std::once_flag m_started;
     std::map<QByteArray, std::shared_ptr<Folder>> m_folders;
 };

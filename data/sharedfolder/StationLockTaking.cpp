@@ -7,14 +7,17 @@
 #include "StationLockPlace.h"
 #include "WholeFile.h"
 
+#include <QDateTime>
 #include <QLoggingCategory>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <map>
 #include <mutex>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 Q_DECLARE_LOGGING_CATEGORY(lcStationLock)
@@ -23,57 +26,66 @@ namespace {
 
 using Nanoseconds = std::chrono::nanoseconds;
 
-// Gone, dead or stale notes taken away, or notes met at the same time,
-// before the file is left as busy.
+// Gone folders made, an older lock taken away or a note not listed, before
+// the folder is taken for one that fails.
 constexpr int kAttempts = 4;
+// Listings of one take: others' notes taken away, or looks of the note of
+// the smallest token while the others' made at once go.
+constexpr int kLooks = 6;
 // Other holders' notes watched for staleness at once; more start afresh.
 constexpr size_t kRememberedNotes = 256;
 
 Nanoseconds staleTime() { return StationLock::staleAfter(); }
 
-// Another holder's note as this process last saw it, since when by this
-// process's own clock (the stations' clocks are never compared), and when it
-// last looked: a note not looked at for a while is judged afresh.
+// Another holder's note as this process first saw it with these bytes, and
+// since when by this process's own clock (the stations' clocks are never
+// compared). A holder's every refresh changes its note, so the same bytes
+// seen again, however long after, prove that no refresh came between.
 struct Sighting {
     QByteArray bytes;
     Nanoseconds since;
-    Nanoseconds looked;
 };
 
 std::mutex sightingsMutex;
 std::map<QByteArray, Sighting> sightings;
 
-// Unchanged for longer than the stale time since this process first saw it
-// so, looking at it all along. Kept by the note's own name: a new note with
+// When the note, unchanged, is stale: the stale time after this process
+// first saw these bytes in it. Kept by the note's own name: a new note with
 // the bytes of an old one is new.
-bool isStale(const QByteArray &note, const QByteArray &bytes)
+Nanoseconds staleFrom(const QByteArray &note, const QByteArray &bytes)
 {
     const Nanoseconds now = StationHold::now();
     const std::lock_guard<std::mutex> guard(sightingsMutex);
     auto seen = sightings.find(note);
-    if (seen == sightings.end() || seen->second.bytes != bytes
-        || now - seen->second.looked > StationLockTerms::proofLasts(staleTime())) {
+    if (seen == sightings.end() || seen->second.bytes != bytes) {
         if (sightings.size() >= kRememberedNotes)
             sightings.clear();
-        sightings[note] = Sighting{bytes, now, now};
-        return false;
+        seen = sightings.insert_or_assign(note, Sighting{bytes, now}).first;
     }
-    seen->second.looked = now;
-    return now - seen->second.since > staleTime();
+    return seen->second.since + staleTime();
 }
 
 // Why a note that is there is to be taken away: left by an ended process of
-// this machine or by this process, or unchanged for too long.
-const char *leftBehind(const QByteArray &note, const QByteArray &bytes)
+// this machine or by this process, or unchanged for too long; else null,
+// staleAt telling when it will be.
+const char *leftBehind(const StationLockNote &said, const QByteArray &note, const QByteArray &bytes,
+                       Nanoseconds &staleAt)
 {
-    const StationLockNote said = StationLockNote::fromBytes(bytes);
     if (said.isThisProcess())
         return "left by this process";
     if (said.isDeadHere())
         return "of a process of this machine that ended";
-    if (isStale(note, bytes))
+    staleAt = staleFrom(note, bytes);
+    if (StationHold::now() > staleAt)
         return "unchanged for longer than the stale time";
     return nullptr;
+}
+
+// Whether this note's token comes before every other live note's: the note
+// that stays among notes made at once.
+bool comesFirst(const QByteArray &name, const StationLockTaking::Others &live)
+{
+    return std::all_of(live.cbegin(), live.cend(), [&name](const auto &other) { return name < other.first; });
 }
 
 // Errors of a folder where no file can be made: read-only, no access, no room.
@@ -119,10 +131,13 @@ StationLock::Outcome StationLockTaking::take(std::shared_ptr<StationHold> &hold)
         case Step::Failed:
             m_verdict = StationLockVerdict{StationLockVerdict::Kind::Failed};
             return StationLock::Outcome::Failed;
+        case Step::Slow:
+            return StationLock::Outcome::Failed;
         }
     }
-    m_verdict = StationLockVerdict{StationLockVerdict::Kind::Busy};
-    return StationLock::Outcome::Busy;
+    // A folder that lists no note just made, or keeps losing its folders.
+    m_verdict = StationLockVerdict{StationLockVerdict::Kind::Failed};
+    return StationLock::Outcome::Failed;
 }
 
 StationLockTaking::Step StationLockTaking::takeOnce(std::shared_ptr<StationHold> &hold)
@@ -131,11 +146,8 @@ StationLockTaking::Step StationLockTaking::takeOnce(std::shared_ptr<StationHold>
     return place.isOpen() ? putNote(place, hold) : placeNotOpened(place.error());
 }
 
-// Held once it is the only note there, made within half the stale time: a
-// maker that stood still longer may find its note taken for stale.
 StationLockTaking::Step StationLockTaking::putNote(StationLockPlace &place, std::shared_ptr<StationHold> &hold)
 {
-    const Nanoseconds started = StationHold::now();
     const QByteArray name = place.newNote();
     const int descriptor =
         ::openat(place.descriptor(), name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
@@ -146,34 +158,88 @@ StationLockTaking::Step StationLockTaking::putNote(StationLockPlace &place, std:
     }
     if (descriptor < 0)
         return refusedFiles(StationLockPlace::parentOf(m_place), openError);
+    // Others count a note's time from their first sight of its bytes, so its
+    // proof counts from their write, not from the file's making: the empty
+    // file, if seen, is seen at most the making's answer earlier, far within
+    // the half of the stale time between a proof's end and a takeover.
+    const Nanoseconds proven = StationHold::now();
     const StationLockNote note = StationLockNote::ofThisProcess();
     const QByteArray bytes = note.toBytes();
     errno = 0;
     const bool written = ::write(descriptor, bytes.constData(), size_t(bytes.size())) == bytes.size();
     // A short write sets no error: the disk is full.
     const int writeError = errno != 0 ? errno : ENOSPC;
-    StationLockPlace::Notes notes = written ? place.notes(m_listing) : StationLockPlace::Notes();
-    // A listing that does not show this note may miss another's as well.
-    const bool listed = notes.names.removeOne(name);
-    if (written && notes.read && !listed)
-        notes.read = false;
-    if (written && notes.read && !notes.strangers && !notes.oldLock && notes.names.isEmpty()
-        && StationHold::now() - started < StationLockTerms::proofLasts(staleTime())) {
-        hold = std::make_shared<StationHold>(m_place, place.folder(), name, descriptor, note, started);
-        return Step::Held;
+    const Step step =
+        written ? lookAround(place, name, proven) : refusedFiles(StationLockPlace::parentOf(m_place), writeError);
+    if (step == Step::Held) {
+        hold = std::make_shared<StationHold>(m_place, place.folder(), name, descriptor, note, proven);
+        return step;
     }
     // Removed before it is closed, as a hold's note is (StationHold::remove).
     ::unlinkat(place.descriptor(), name.constData(), 0);
     ::close(descriptor);
-    if (!written)
-        return refusedFiles(StationLockPlace::parentOf(m_place), writeError);
-    if (notes.strangers)
-        return refuse(m_place, StationLockVerdict::Place::NotANote);
-    if (notes.oldLock)
-        return judgeOlderLock(place);
-    if (!listed)
-        return Step::Again;
-    return notes.read ? judgeOthers(place, notes.names) : Step::Failed;
+    return step;
+}
+
+// Held once this note is the only one there, found so within a quarter of
+// the stale time: a maker that stood still longer may find its note taken
+// for stale before its first refresh.
+StationLockTaking::Step StationLockTaking::lookAround(const StationLockPlace &place, const QByteArray &name,
+                                                      Nanoseconds proven)
+{
+    Others live;
+    for (int look = 0; look < kLooks; ++look) {
+        StationLockPlace::Notes notes = place.notes(m_listing);
+        if (!notes.read)
+            return Step::Failed;
+        // A listing that does not show this note may miss another's as well.
+        if (!notes.names.removeOne(name))
+            return Step::Again;
+        if (notes.strangers)
+            return refuse(m_place, StationLockVerdict::Place::NotANote);
+        if (notes.oldLock)
+            return judgeOlderLock(place);
+        const Nanoseconds took = StationHold::now() - proven;
+        // Past its time a note looks again anew, unless it is the first look:
+        // then no note ever holds there.
+        if (took >= StationLockTerms::takeLasts(staleTime()))
+            return look == 0 ? tooSlow(took) : live.empty() ? Step::Again : busyWith(live);
+        if (notes.names.isEmpty())
+            return Step::Held;
+        if (judgeOthers(place, notes.names, live) || live.empty())
+            continue;
+        if (!comesFirst(name, live))
+            break;
+        // The others' makers read this note before they give way.
+        std::this_thread::sleep_for(std::chrono::milliseconds(1 << look));
+    }
+    // Others' notes there still, or ever coming and going.
+    return busyWith(live);
+}
+
+// Reads the notes not judged yet in this take: those left behind are taken
+// away, the rest kept in live; live ones no longer listed are forgotten.
+// True when one was taken away.
+bool StationLockTaking::judgeOthers(const StationLockPlace &place, const QList<QByteArray> &names, Others &live)
+{
+    for (auto other = live.begin(); other != live.end();)
+        other = names.contains(other->first) ? std::next(other) : live.erase(other);
+    bool tookAway = false;
+    for (const QByteArray &name : names) {
+        QByteArray bytes;
+        if (live.count(name) || !place.read(name, bytes))
+            continue;
+        const StationLockNote said = StationLockNote::fromBytes(bytes);
+        Nanoseconds staleAt{0};
+        const char *why = leftBehind(said, StationLockPlace::parentOf(m_place) + '/' + name, bytes, staleAt);
+        if (!why) {
+            live[name] = Other{said, staleAt};
+        } else if (place.takeAway(name, bytes)) {
+            tookAway = true;
+            qCInfo(lcStationLock) << "took over a lock" << why << m_place << bytes;
+        }
+    }
+    return tookAway;
 }
 
 // An older program's lock, a plain file under the place's own name.
@@ -182,31 +248,44 @@ StationLockTaking::Step StationLockTaking::judgeOlderLock(const StationLockPlace
     QByteArray bytes;
     if (!place.read(place.name(), bytes))
         return Step::Again;
-    const char *why = leftBehind(m_place, bytes);
+    const StationLockNote said = StationLockNote::fromBytes(bytes);
+    Nanoseconds staleAt{0};
+    const char *why = leftBehind(said, m_place, bytes, staleAt);
     if (!why)
-        return busyWith(bytes);
-    if (::unlinkat(place.descriptor(), place.name().constData(), 0) == 0)
+        return busyWith({{place.name(), Other{said, staleAt}}});
+    if (place.takeAway(place.name(), bytes))
         qCInfo(lcStationLock) << "took over an older lock" << why << m_place;
     return Step::Again;
 }
 
-StationLockTaking::Step StationLockTaking::judgeOthers(const StationLockPlace &place, const QList<QByteArray> &others)
+// A share that answers so slowly that a note cannot be made and found alone
+// while its proof lasts: no take ever holds there, so none is tried again.
+StationLockTaking::Step StationLockTaking::tooSlow(Nanoseconds took)
 {
-    if (others.isEmpty())
-        return Step::Again;
-    if (others.size() > 1) {
-        m_verdict = StationLockVerdict{StationLockVerdict::Kind::Busy};
-        return Step::Busy;
+    qCWarning(lcStationLock) << "a lock's folder answers too slowly:" << m_place << took.count() / 1000000 << "ms";
+    m_verdict = StationLockVerdict{StationLockVerdict::Kind::Slow};
+    m_verdict.path = StationLockPlace::parentOf(m_key);
+    m_verdict.took = std::chrono::duration_cast<std::chrono::milliseconds>(took);
+    m_verdict.allowed = std::chrono::duration_cast<std::chrono::milliseconds>(StationLockTerms::takeLasts(staleTime()));
+    return Step::Slow;
+}
+
+// Held by the processes of these notes (never this one: its own are taken
+// away as left); theirs may be taken over once the last is stale.
+StationLockTaking::Step StationLockTaking::busyWith(const Others &live)
+{
+    QList<StationLockNote> notes;
+    Nanoseconds staleAt{0};
+    for (const auto &other : live) {
+        notes << other.second.note;
+        staleAt = std::max(staleAt, other.second.staleFrom);
     }
-    QByteArray bytes;
-    if (!place.read(others.first(), bytes))
-        return Step::Again;
-    const char *why = leftBehind(StationLockPlace::parentOf(m_place) + '/' + others.first(), bytes);
-    if (!why)
-        return busyWith(bytes);
-    if (place.takeAway(others.first()))
-        qCInfo(lcStationLock) << "took over a lock" << why << m_place << bytes;
-    return Step::Again;
+    m_verdict = StationLockNote::holding(notes);
+    if (!live.empty()) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(staleAt - StationHold::now());
+        m_verdict.takeOverFrom = QDateTime::currentDateTime().addMSecs(left.count());
+    }
+    return Step::Busy;
 }
 
 StationLockTaking::Step StationLockTaking::placeNotOpened(int error)
@@ -249,14 +328,6 @@ StationLockTaking::Step StationLockTaking::refuse(const QByteArray &path, Statio
     qCWarning(lcStationLock) << "a lock's place was refused:" << path << int(place) << strerror(error);
     m_verdict = StationLockVerdict::refusedAt(path, place, error);
     return Step::Refused;
-}
-
-// Held by the process whose note holds these bytes (never this one's: its
-// own note is taken away as left).
-StationLockTaking::Step StationLockTaking::busyWith(const QByteArray &bytes)
-{
-    m_verdict = StationLockNote::fromBytes(bytes).holding();
-    return Step::Busy;
 }
 
 // A lock folder is made as wide open as the file's own folder, which the

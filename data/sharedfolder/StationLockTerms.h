@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 #include <chrono>
 
@@ -19,9 +20,13 @@ constexpr char kFolder[] = ".vorkel-locks";
 // holder cut off for a while keeps its lock.
 constexpr std::chrono::milliseconds kStaleAfter{30000};
 // A holder writes, and a maker counts its note as made, only within half of
-// the stale time since it was proven; its hold is renewed every quarter.
+// the stale time since it was proven; its hold is renewed every quarter. A
+// take holds only when its note was written and found alone within that
+// quarter, so its first renewal comes in time: a share slower than that
+// takes no file.
 constexpr std::chrono::nanoseconds proofLasts(std::chrono::nanoseconds staleAfter) { return staleAfter / 2; }
 constexpr std::chrono::nanoseconds refreshEvery(std::chrono::nanoseconds staleAfter) { return staleAfter / 4; }
+constexpr std::chrono::nanoseconds takeLasts(std::chrono::nanoseconds staleAfter) { return staleAfter / 4; }
 
 // The options that keep an sshfs mount from serving what it read before a
 // take: no pages kept, no names or sizes kept.
@@ -38,6 +43,7 @@ struct StationLockVerdict {
         Refused,  // its place is not what it should be, or takes no file
         Lost,     // this process's hold ran out or its note was taken away
         Failed,   // the lock folder could not be reached
+        Slow,     // the lock folder answers too slowly for a take within the stale time
     };
     // What lies in the way of a refused lock.
     enum class Place {
@@ -67,8 +73,16 @@ struct StationLockVerdict {
     QString host;
     QDateTime since;
     bool otherHost = false;
+    // Busy: every other station whose live note the take found, the
+    // holder's first; when their notes, unchanged, may be taken over for
+    // left (none while a process of this machine holds it).
+    QStringList otherHosts;
+    QDateTime takeOverFrom;
     // Refused: the path in the way, what it is and the system's error.
+    // Slow: the file's folder, how long the take took and how long it may.
     QByteArray path;
     Place place = Place::NotANote;
     int error = 0;
+    std::chrono::milliseconds took{0};
+    std::chrono::milliseconds allowed{0};
 };

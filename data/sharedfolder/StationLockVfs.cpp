@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <memory>
@@ -16,19 +17,23 @@
 namespace {
 
 // Refused: the lock's place refused a lock; the file is read without one,
-// since no station can write it there, but never written.
-enum class Station { NotTaken, Held, NoneThere, Refused };
+// since no station can write it there, but never written. TooSlow: its
+// folder answered too slowly for a take; the open reads nothing, and no
+// statement of it waits for another take.
+enum class Station { NotTaken, Held, NoneThere, Refused, TooSlow };
 
 // SQLite hands the layer memory of szOsFile bytes: this head, then the file
 // of the "unix" layer it wraps. The name stays valid until xClose. A journal
 // shares its database's hold: it is written only under it. refusal: what
-// the take found of a place refused, told at each write it refuses.
+// the take found of a place refused, told at each write it refuses; level:
+// SQLite's lock on the file as the layer below granted it.
 struct LockedFile {
     sqlite3_file base;
     const char *name;
     Station station;
     std::shared_ptr<StationHold> hold;
     StationLockVerdict refusal;
+    int level;
 };
 
 // SQLite runs the layer on the thread of the call that fails.
@@ -74,10 +79,15 @@ bool mayWrite(sqlite3_file *file, StationHold::Look look) { return mayWrite(head
 
 // The station lock first: a file another station holds gets no shared lock,
 // and SQLite's busy wait tries again. A transaction that is to write starts
-// only where the hold is proven and its note still in place.
+// only where the hold is proven and its note still in place; its commit's
+// exclusive lock looks at the clock only, as its writes do.
 int lockedLock(sqlite3_file *file, int level)
 {
     LockedFile *locked = head(file);
+    if (locked->station == Station::TooSlow) {
+        lastVerdict = locked->refusal;
+        return SQLITE_IOERR_LOCK;
+    }
     if (level >= SQLITE_LOCK_SHARED && locked->station == Station::NotTaken) {
         switch (StationLock::acquire(QByteArray(locked->name), &locked->hold, &lastVerdict)) {
         case StationLock::Outcome::Held:
@@ -93,6 +103,10 @@ int lockedLock(sqlite3_file *file, int level)
             locked->refusal = lastVerdict;
             break;
         case StationLock::Outcome::Failed:
+            if (lastVerdict.kind == StationLockVerdict::Kind::Slow) {
+                locked->station = Station::TooSlow;
+                locked->refusal = lastVerdict;
+            }
             return SQLITE_IOERR_LOCK;
         }
     }
@@ -100,9 +114,14 @@ int lockedLock(sqlite3_file *file, int level)
         lastVerdict = locked->refusal;
         return SQLITE_IOERR_LOCK;
     }
-    if (level >= SQLITE_LOCK_RESERVED && !mayWrite(file, StationHold::Look::AtPlace))
+    const bool starts = locked->level < SQLITE_LOCK_RESERVED;
+    if (level >= SQLITE_LOCK_RESERVED
+        && !mayWrite(file, starts ? StationHold::Look::AtPlace : StationHold::Look::ClockOnly))
         return SQLITE_IOERR_LOCK;
-    return methods(file)->xLock(inner(file), level);
+    const int result = methods(file)->xLock(inner(file), level);
+    if (result == SQLITE_OK)
+        locked->level = std::max(locked->level, level);
+    return result;
 }
 
 int lockedRead(sqlite3_file *f, void *to, int n, sqlite3_int64 at) { return methods(f)->xRead(inner(f), to, n, at); }
@@ -125,7 +144,13 @@ int lockedSync(sqlite3_file *f, int flags)
     return methods(f)->xSync(inner(f), flags);
 }
 int lockedFileSize(sqlite3_file *f, sqlite3_int64 *size) { return methods(f)->xFileSize(inner(f), size); }
-int lockedUnlock(sqlite3_file *f, int level) { return methods(f)->xUnlock(inner(f), level); }
+int lockedUnlock(sqlite3_file *f, int level)
+{
+    const int result = methods(f)->xUnlock(inner(f), level);
+    if (result == SQLITE_OK)
+        head(f)->level = level;
+    return result;
+}
 int lockedCheckReserved(sqlite3_file *f, int *out) { return methods(f)->xCheckReservedLock(inner(f), out); }
 int lockedFileControl(sqlite3_file *f, int op, void *arg) { return methods(f)->xFileControl(inner(f), op, arg); }
 int lockedSectorSize(sqlite3_file *f) { return methods(f)->xSectorSize(inner(f)); }
@@ -193,6 +218,7 @@ int lockedOpen(sqlite3_vfs *, sqlite3_filename name, sqlite3_file *file, int fla
     locked->base.pMethods = nullptr;
     locked->name = name;
     locked->station = database ? Station::NotTaken : Station::NoneThere;
+    locked->level = SQLITE_LOCK_NONE;
     new (&locked->hold) std::shared_ptr<StationHold>(
         journal ? StationLock::holdOf(QByteArray(sqlite3_filename_database(name))) : nullptr);
     new (&locked->refusal) StationLockVerdict();

@@ -18,17 +18,19 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
-enum class Holder { OtherHost, LiveHere, DeadHere, DeadOnClone, Empty };
+enum class Holder { OtherHost, TwoOtherHosts, LiveHere, DeadHere, DeadOnClone, Empty };
 enum class Operation { Load, Save, BlobRead, IntegrityCheck, FileLock, SearchRead };
 Q_DECLARE_METATYPE(Holder)
 Q_DECLARE_METATYPE(Operation)
 
 namespace {
 
-QByteArray putLock(const QString &file, Holder holder)
+// A note of the holder, named after the host when it is another station,
+// put in the file's lock place under a token that starts with the digit.
+QByteArray putNote(const QString &file, Holder holder, const QString &host, char digit)
 {
     StationLockNote note = StationLockNote::ofThisProcess();
-    note.host = holder == Holder::OtherHost ? QStringLiteral("station-b") : note.host;
+    note.host = holder == Holder::OtherHost ? host : note.host;
     note.boot = holder == Holder::DeadOnClone ? QByteArray(16, note.boot.startsWith('0') ? '1' : '0') : note.boot;
     const bool dead = holder == Holder::DeadHere || holder == Holder::DeadOnClone;
     note.pid = dead ? 4194304 : qint64(::getppid());  // above any pid_max: names no process
@@ -36,19 +38,45 @@ QByteArray putLock(const QString &file, Holder holder)
     note.taken = QDateTime(QDate::currentDate(), QTime(0, 3)).toUTC();
     const QByteArray bytes = holder == Holder::Empty ? QByteArray() : note.toBytes();
     QDir().mkpath(QFileInfo(StationLock::lockPlaceOf(file)).path());  // if not, the write fails
-    StoreFixtures::writeFile(StationLock::lockPlaceOf(file) + "@0123456789abcdef0123456789abcdef", bytes);
+    StoreFixtures::writeFile(StationLock::lockPlaceOf(file) + '@' + digit + "123456789abcdef0123456789abcdef", bytes);
     return bytes;
 }
 
-// The file's lock's one note, "<place>@<token>"; empty when there is not one.
-QString noteFileOf(const QString &file)
+// The holder's notes put in the file's lock place, in the order of their names.
+QByteArrayList putLock(const QString &file, Holder holder)
+{
+    if (holder == Holder::TwoOtherHosts)
+        return {putNote(file, Holder::OtherHost, QStringLiteral("station-b"), '0'),
+                putNote(file, Holder::OtherHost, QStringLiteral("station-c"), '1')};
+    return {putNote(file, holder, QStringLiteral("station-b"), '0')};
+}
+
+// The file's lock's notes, "<place>@<token>", in the order of their names.
+QStringList noteFilesOf(const QString &file)
 {
     const QFileInfo place(StationLock::lockPlaceOf(file));
-    const QStringList notes = place.dir().entryList({place.fileName() + "@*"}, QDir::Files | QDir::Hidden);
-    return notes.size() == 1 ? place.dir().filePath(notes.first()) : QString();
+    QStringList notes = place.dir().entryList({place.fileName() + "@*"}, QDir::Files | QDir::Hidden, QDir::Name);
+    for (QString &note : notes)
+        note = place.dir().filePath(note);
+    return notes;
+}
+
+// The file's lock's one note; empty when there is not one.
+QString noteFileOf(const QString &file)
+{
+    const QStringList notes = noteFilesOf(file);
+    return notes.size() == 1 ? notes.first() : QString();
 }
 
 QByteArray noteOf(const QString &file) { return StoreFixtures::fileBytes(noteFileOf(file)); }
+
+QByteArrayList notesOf(const QString &file)
+{
+    QByteArrayList notes;
+    for (const QString &note : noteFilesOf(file))
+        notes << StoreFixtures::fileBytes(note);
+    return notes;
+}
 
 // The locks held in the file's lock folder, by place, and anything else left there.
 QStringList locksBeside(const QString &file)
@@ -140,10 +168,13 @@ private slots:
     {
         QTest::addColumn<Holder>("holder");
         QTest::addColumn<int>("staleMs");
-        QTest::addColumn<QString>("told");  // empty: the file opens
+        QTest::addColumn<QString>("told");  // empty: the file opens; then from when it can be taken over
         const QString other = QStringLiteral("файл занят другой программой");
         const QString onHost = QStringLiteral("файл занят программой на компьютере «%1» с 00:03");
         QTest::newRow("another station") << Holder::OtherHost << 60000 << onHost.arg("station-b");
+        QTest::newRow("two other stations")
+            << Holder::TwoOtherHosts << 60000
+            << QStringLiteral("файл занят программами на компьютерах «station-b», «station-c»");
         QTest::newRow("another process of this host") << Holder::LiveHere << 60000 << other;
         QTest::newRow("a dead process of this host") << Holder::DeadHere << 60000 << QString();
         // A cloned station of this host's name: its process ids are not this machine's.
@@ -159,9 +190,11 @@ private slots:
         QFETCH(int, staleMs);
         QFETCH(QString, told);
         StationLock::setStaleAfter(std::chrono::milliseconds(staleMs));
-        const QByteArray lock = putLock(m_path, holder);
+        const QByteArrayList lock = putLock(m_path, holder);
         Inspection subject;
+        const QDateTime before = QDateTime::currentDateTime();
         const StoreResult result = subject.load(m_path);
+        const QDateTime after = QDateTime::currentDateTime();
         if (told.isEmpty()) {
             QCOMPARE(result, StoreResult::Ok);
             QCOMPARE(subject.tests.size(), 1);
@@ -169,8 +202,13 @@ private slots:
             return;
         }
         QCOMPARE(result, StoreResult::Busy);
-        QCOMPARE(SaveRefusal::reason(result, m_path), told);
-        QCOMPARE(noteOf(m_path), lock);
+        const QString reason = SaveRefusal::reason(result, m_path);
+        QVERIFY2(reason.startsWith(told + QStringLiteral("; если ")) && reason.contains("можно будет занять с"),
+                 qPrintable(reason));
+        // The stale time from this process's first sight of the notes.
+        const QDateTime from = result.lock().takeOverFrom;
+        QVERIFY(from >= before.addMSecs(staleMs - 1000) && from <= after.addMSecs(staleMs + 1000));
+        QCOMPARE(notesOf(m_path), lock);
     }
 
     void noLockOutlivesAnOperation_data()

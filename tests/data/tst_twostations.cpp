@@ -1,6 +1,7 @@
 // Two stations, processes of this program under host names of their own, save
 // one subject through two sshfs mounts of the test's own sshd, so neither sees
-// the other's POSIX locks or flocks.
+// the other's POSIX locks or flocks; far stations reach it through relays of
+// the test's own that hold every chunk for a delay.
 #include "BallFixtures.h"
 #include "StoreFixtures.h"
 #include "data/LeftoverSweep.h"
@@ -8,19 +9,26 @@
 #include "data/SaveRefusal.h"
 #include "data/SharedConnection.h"
 #include "data/sharedfolder/StationLock.h"
+#include "data/sharedfolder/StationLockNote.h"
+#include "data/sharedfolder/StationLockPlace.h"
 #include "data/sharedfolder/StationLockVfs.h"
 #include "data/sharedfolder/WholeFile.h"
 #include "tests/support/AnotherProgram.h"
+#include "tests/support/DelayRelay.h"
 #include "tests/support/SshShare.h"
 
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QScopeGuard>
 #include <QThread>
 #include <QUuid>
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
 #include <csignal>
 #include <iostream>
+#include <map>
 #include <optional>
 #include <string>
 #include <sys/stat.h>
@@ -53,8 +61,11 @@ bool stalls(Fault fault) { return fault >= Fault::StoppedAfterJournalSync && fau
 
 constexpr int kTicks = 200;
 // A killed or stalled station's lock is taken over after this, not after the
-// share's usual time away: the other goes on within the test's time.
+// share's usual time away: the other goes on within the test's time. Through
+// a delaying relay the stations keep the usual time, as a far share needs.
 constexpr std::chrono::seconds kStaleAfter(4);
+constexpr std::chrono::seconds kUsualStaleAfter(30);
+const char kStaleVariable[] = "VUG_TEST_STALE_MS";
 // Long enough for 200 saves a station through the share on a busy machine.
 constexpr int kStationMs = 240000;
 
@@ -256,23 +267,28 @@ bool stationTransacts(const QStringList &words)
     return true;
 }
 
-// "lock" <file> <"try", "hold" or "write">: the file's lock, taken as an
-// open takes it, again while busy but to try; its outcome told. Held, it is
-// given back once the input closes; meanwhile "write" writes the file whole,
-// half of it before the outcome is told.
+// "lock" <file> <"try", "hold", "write" or "retry" <ms between tries> <most
+// tries>>: the file's lock, taken as an open takes it, again while busy but
+// to try; its outcome told, after a retry's with its tries. Held, it is given
+// back once the input closes; meanwhile "write" writes the file whole, half
+// of it before the outcome is told.
 bool stationLocks(const QStringList &words)
 {
     const QString file = words.value(1), then = words.value(2);
+    const bool retrying = then == QLatin1String("retry");
+    const int pause = retrying ? words.value(3).toInt() : 100;
+    const int most = retrying ? words.value(4).toInt() : then == QLatin1String("try") ? 1 : INT_MAX;
     std::optional<StationLock> lock;
-    for (lock.emplace(file); then != QLatin1String("try") && lock->outcome() == Outcome::Busy;
-         lock.emplace(file))
-        QThread::msleep(100);
+    int tries = 1;
+    for (lock.emplace(file); lock->outcome() == Outcome::Busy && tries < most; lock.emplace(file), ++tries)
+        QThread::msleep(pause);
     const bool held = lock->outcome() == Outcome::Held;
     WholeFile written(file);
     const bool writing = held && then == QLatin1String("write") && written.open();
     if (writing)
         written.file().write(kWritten.left(kWritten.size() / 2));
-    tell(QString::fromLatin1(outcomeLine(lock->outcome())));
+    const QString after = retrying ? QStringLiteral(" after %1").arg(tries) : QString();
+    tell(QString::fromLatin1(outcomeLine(lock->outcome())) + after);
     while (held && std::cin.get() != EOF) {}
     if (!writing)
         return true;
@@ -282,9 +298,79 @@ bool stationLocks(const QStringList &words)
     return committed;
 }
 
+// "leave" <file>: a note of this process put in the file's lock place, as a
+// take puts it, and the process killed before it looks around: a station cut
+// off mid-take.
+bool stationLeaves(const QStringList &words)
+{
+    const QString place = StationLock::lockPlaceOf(words.value(1));
+    QDir().mkpath(QFileInfo(place).path());
+    QFile note(QFileInfo(place).path() + '/'
+               + QFile::decodeName(StationLockPlace(QFile::encodeName(place)).newNote()));
+    if (note.open(QIODevice::WriteOnly | QIODevice::NewOnly)
+        && note.write(StationLockNote::ofThisProcess().toBytes()) > 0 && note.flush())
+        ::raise(SIGKILL);
+    return false;
+}
+
+// Waits for the line that starts stations at one moment.
+void awaitStart()
+{
+    tell(QStringLiteral("ready"));
+    std::string line;
+    std::getline(std::cin, line);
+}
+
+// "open" <file>: once started, the subject read as an editor opens it, again
+// while the other station holds the file; "opened", or the refusal, told.
+bool stationOpens(const QStringList &words)
+{
+    awaitStart();
+    const QString file = words.value(1);
+    Inspection inspection;
+    Inspection::_Person person;
+    StoreResult loaded;
+    while ((loaded = inspection.loadSubject(file, person)) == StoreResult::Busy)
+        QThread::msleep(200);
+    tell(loaded == StoreResult::Ok
+             ? QStringLiteral("opened")
+             : "refused " + ReadRefusal::text(loaded, file, QStringLiteral("обследуемый")).simplified());
+    return loaded == StoreResult::Ok;
+}
+
+// "commit" <file> <commits>: once started, the file's header rewritten that
+// many times, each by a connection of its own as a save opens, writes and
+// closes the file, waiting on the other station as long as SQLite's busy
+// wait of the program; "saved", or the refusal, told.
+bool stationCommits(const QStringList &words)
+{
+    StationLockVfs::makeDefault();
+    awaitStart();
+    const QByteArray file = QFile::encodeName(words.value(1));
+    for (int n = 1; n <= words.value(2).toInt(); ++n) {
+        sqlite3 *db = nullptr;
+        const QByteArray commit = "BEGIN IMMEDIATE; PRAGMA user_version = " + QByteArray::number(n) + "; COMMIT";
+        const bool saved = sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK
+                           && sqlite3_busy_timeout(db, SharedConnection::kBusyWaitMs) == SQLITE_OK
+                           && sqlite3_exec(db, commit.constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+        const QString refusal = QString::fromUtf8(sqlite3_errmsg(db)) + ": "
+                                + SaveRefusal::lockReason(StationLockVfs::verdictOfThisThread());
+        sqlite3_close(db);
+        if (!saved) {
+            tell(QStringLiteral("refused commit %1 %2").arg(n).arg(refusal));
+            return false;
+        }
+    }
+    tell(QStringLiteral("saved"));
+    return true;
+}
+
 bool actAsStation(const QStringList &words)
 {
-    StationLock::setStaleAfter(kStaleAfter);
+    if (words.value(0) == QLatin1String("relay"))
+        return DelayRelay::run(words);
+    const QByteArray stale = qgetenv(kStaleVariable);
+    StationLock::setStaleAfter(stale.isEmpty() ? kStaleAfter : std::chrono::milliseconds(stale.toInt()));
     if (words.value(0) == QLatin1String("save"))
         return stationSaves(words);
     if (words.value(0) == QLatin1String("lock"))
@@ -293,6 +379,12 @@ bool actAsStation(const QStringList &words)
         return stationTakes(words);
     if (words.value(0) == QLatin1String("transact"))
         return stationTransacts(words);
+    if (words.value(0) == QLatin1String("leave"))
+        return stationLeaves(words);
+    if (words.value(0) == QLatin1String("open"))
+        return stationOpens(words);
+    if (words.value(0) == QLatin1String("commit"))
+        return stationCommits(words);
     // "start" <data folder>: what the program's start does to the data folder.
     LeftoverSweep::atStart(words.value(1));
     return true;
@@ -302,15 +394,20 @@ bool actAsStation(const QStringList &words)
 // Given a file of a boot id, on a machine of its own too: its processes
 // apart (it is process 1 there, as the other station is), that boot id in
 // it; /proc stays the machine's, where the sshfs serving its mount is seen.
-// Given a folder and a place, that folder is there in its own view of the
-// folders.
+// Its locks go stale after the test's short time, or after staleMs when
+// given. Given a folder and a place, that folder is there in its own view of
+// the folders.
 void startStation(QProcess &station, const QString &host, const QStringList &words, const QString &boot = QString(),
-                  const QStringList &bound = {QString(), QString()})
+                  int staleMs = 0, const QStringList &bound = {QString(), QString()})
 {
     QStringList apart =
         boot.isEmpty() ? QStringList{"-u"} : QStringList{"-u", "-p", "-m", "--fork", "--kill-child"};
     if (!bound.first().isEmpty() && boot.isEmpty())
         apart << "-m";
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    if (staleMs > 0)
+        environment.insert(QString::fromLatin1(kStaleVariable), QString::number(staleMs));
+    station.setProcessEnvironment(environment);
     station.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     station.start(SshShare::tool("setpriv"),
                   QStringList{"--pdeathsig", "KILL", SshShare::tool("unshare")} + apart
@@ -503,7 +600,25 @@ class TestTwoStations : public QObject
     Q_OBJECT
     QScopedPointer<SshShare> m_share;
     QString m_mountA, m_mountB, m_cachingA, m_cachingB;
+    // Mounts of stations A and B through a relay of that one-way delay in ms.
+    std::map<int, std::pair<QString, QString>> m_farMounts;
     int m_subjects = 0;
+
+    // Stations A's and B's mounts, each through a relay of its own holding
+    // every chunk for delayMs each way; the direct ones for 0.
+    std::pair<QString, QString> mountsAt(int delayMs)
+    {
+        if (delayMs == 0)
+            return {m_mountA, m_mountB};
+        std::pair<QString, QString> &mounts = m_farMounts[delayMs];
+        const QString relay = DelayRelay::command(QString::fromLatin1(AnotherProgram::flag()), delayMs);
+        for (QString *mount : {&mounts.first, &mounts.second}) {
+            if (mount->isEmpty())
+                *mount = m_share->mount(QStringLiteral("station-%1-%2").arg(mount == &mounts.first ? 'a' : 'b')
+                                            .arg(delayMs), relay);
+        }
+        return mounts;
+    }
 
     // A subject file as the share's server holds it, in a folder of its own
     // as the lock folders lie beside it.
@@ -615,8 +730,8 @@ private slots:
             return QStringList{own.path(), onMount(mount, ownLocksBeside(file))};
         };
         startStation(a, "st-a", saving("A", onMount(m_mountA, file), savingA, saves, fault, at, deathDelayUs),
-                     QString(), ownLocks(ownA, m_mountA));
-        startStation(b, "st-b", saving("B", onMount(m_mountB, file), savingB, saves), QString(),
+                     QString(), 0, ownLocks(ownA, m_mountA));
+        startStation(b, "st-b", saving("B", onMount(m_mountB, file), savingB, saves), QString(), 0,
                      ownLocks(ownB, m_mountB));
         QByteArray toldA, toldB;
         const QByteArray stalled = stalls(fault) ? stallA(a, b, fault, toldA, toldB) : QByteArray();
@@ -705,8 +820,8 @@ private slots:
     {
         QFETCH(bool, raw);
         if (m_cachingA.isEmpty()) {
-            m_cachingA = m_share->mount(QStringLiteral("caching-a"), SshShare::Cache::Defaults);
-            m_cachingB = m_share->mount(QStringLiteral("caching-b"), SshShare::Cache::Defaults);
+            m_cachingA = m_share->mount(QStringLiteral("caching-a"), QString(), SshShare::Cache::Defaults);
+            m_cachingB = m_share->mount(QStringLiteral("caching-b"), QString(), SshShare::Cache::Defaults);
             QVERIFY2(!m_cachingA.isEmpty() && !m_cachingB.isEmpty(), qPrintable(m_share->problem()));
         }
         const QString file = newFile();
@@ -754,6 +869,112 @@ private slots:
             left << it.next();
         QVERIFY2(left.isEmpty(), qPrintable(QStringLiteral("%1 left, the first: %2").arg(left.size())
                                                 .arg(left.mid(0, 5).join(", "))));
+    }
+
+    // Notes of stations that ended: each "<host> holding", killed holding the
+    // lock, or "<host> taking", killed mid-take. The taker holds the file once
+    // the last of them is stale by its own looks, retrying every periodMs: of
+    // its own machine's at once, of others' within the stale time and a retry.
+    void leftNotesAreTakenOver_data()
+    {
+        QTest::addColumn<QStringList>("left");
+        QTest::addColumn<QString>("taker");
+        QTest::addColumn<int>("periodMs");
+        const auto row = [](const char *name, const QStringList &left, const char *taker, int periodMs) {
+            QTest::newRow(name) << left << QString::fromLatin1(taker) << periodMs;
+        };
+        row("a holder and a taker of this machine ended", {"st-a holding", "st-a taking"}, "st-a", 1000);
+        row("a holder and a taker of another machine ended", {"st-a holding", "st-a taking"}, "st-b", 1000);
+        row("a power cut of two stations taking at once", {"st-a taking", "st-b taking"}, "st-c", 1000);
+        // Every 20 s of the usual 30.
+        const int scaled = int(std::chrono::milliseconds(kStaleAfter).count() * 2 / 3);
+        row("a dead machine's note retried at two thirds of the stale time", {"st-a holding"}, "st-b", scaled);
+    }
+
+    void leftNotesAreTakenOver()
+    {
+        QFETCH(QStringList, left);
+        QFETCH(QString, taker);
+        QFETCH(int, periodMs);
+        const QString file = newFile();
+        for (const QString &note : left) {
+            const QString host = note.section(' ', 0, 0);
+            QProcess station;
+            QByteArray told;
+            startStation(station, host, {note.endsWith("holding") ? "lock" : "leave", onMount(m_mountA, file), "hold"});
+            if (note.endsWith("holding")) {
+                QCOMPARE(nextLine(station, told), outcomeLine(Outcome::Held));
+                station.kill();
+            }
+            QVERIFY(station.waitForFinished(kStationMs) && station.exitStatus() == QProcess::CrashExit);
+        }
+        const bool here = left.first().startsWith(taker + ' ');
+        const int tries = here ? 1 : int(std::ceil(double(kStaleAfter.count() * 1000) / periodMs)) + 1;
+        // A few tries more tell how far off a taker that holds too late is.
+        const QByteArray told = endOf(taker, {"lock", onMount(m_mountB, file), "retry", QString::number(periodMs),
+                                              QString::number(tries + 3)});
+        const QByteArray held = outcomeLine(Outcome::Held) + " after ";
+        QVERIFY2(told.startsWith(held) && told.mid(held.size()).toInt() <= tries, told.constData());
+    }
+
+    // Stations start at one moment through far shares, opening the subject
+    // or saving it in turn: each holds it in turn, a station once the one
+    // before is done, and none is refused. Too far for a take within the
+    // stale time, a station says so and names the folder.
+    void stationsAtOneMoment_data()
+    {
+        QTest::addColumn<QStringList>("act");
+        QTest::addColumn<int>("delayMs");
+        QTest::addColumn<int>("staleMs");
+        QTest::addColumn<int>("stations");
+        QTest::addColumn<QString>("told");  // by each, last
+        QTest::addColumn<int>("withinMs");  // both done
+        const QStringList open{"open"}, save{"commit", "1"};
+        const QString opened = QStringLiteral("opened"), saved = QStringLiteral("saved");
+        const int usual = int(std::chrono::milliseconds(kUsualStaleAfter).count());
+        QTest::newRow("opening, 20 ms away") << open << 20 << usual << 2 << opened << 60000;
+        QTest::newRow("opening, 100 ms away") << open << 100 << usual << 2 << opened << 60000;
+        // A save there takes some 70 round trips of its own.
+        QTest::newRow("saving in turn, 300 ms away") << save << 300 << usual << 2 << saved << kStationMs;
+        QTest::newRow("saving, 300 ms away, a stale time of 1 s")
+            << save << 300 << 1000 << 1 << QStringLiteral("отвечает слишком медленно") << 60000;
+    }
+
+    void stationsAtOneMoment()
+    {
+        QFETCH(QStringList, act);
+        QFETCH(int, delayMs);
+        QFETCH(int, staleMs);
+        QFETCH(int, stations);
+        QFETCH(QString, told);
+        QFETCH(int, withinMs);
+        const QString file = newFile();
+        makeSubject(file);
+        const auto mounts = mountsAt(delayMs);
+        QVERIFY2(!mounts.first.isEmpty() && !mounts.second.isEmpty(), qPrintable(m_share->problem()));
+        QProcess station[2];
+        QByteArray tells[2];
+        for (int n = 0; n < stations; ++n) {
+            const QString mount = n ? mounts.second : mounts.first;
+            startStation(station[n], n ? "st-b" : "st-a", QStringList{act.first(), onMount(mount, file)} + act.mid(1),
+                         QString(), staleMs);
+            QCOMPARE(nextLine(station[n], tells[n]), QByteArray("ready"));
+        }
+        for (int n = 0; n < stations; ++n) {
+            station[n].write("go\n");
+            station[n].waitForBytesWritten();
+        }
+        QElapsedTimer waited;
+        waited.start();
+        for (int n = 0; n < stations; ++n) {
+            const bool ended = station[n].waitForFinished(int(std::max<qint64>(0, withinMs - waited.elapsed())));
+            tells[n] += station[n].readAllStandardOutput();
+            QVERIFY2(ended, qPrintable(QStringLiteral("station %1 was not done in %2 s").arg(n).arg(withinMs / 1000)));
+            QVERIFY2(QString::fromUtf8(lastLine(tells[n])).contains(told), tells[n].constData());
+        }
+        // A refusal names the folder.
+        if (lastLine(tells[0]).startsWith("refused"))
+            QVERIFY2(QString::fromUtf8(tells[0]).contains(mounts.first), tells[0].constData());
     }
 
     void cleanupTestCase() { m_share.reset(); }

@@ -98,11 +98,12 @@ public:
         return fail("sshd does not answer");
     }
 
-    // Mounts the share once more under a folder of that name; its path, or
-    // empty with problem() saying why. Cache::Defaults: sshfs's own caching,
-    // which keeps attributes, names and pages for seconds, instead of none.
+    // Mounts the share once more under a folder of that name, reached
+    // through the proxy command when given (DelayRelay); its path, or empty
+    // with problem() saying why. Cache::Defaults: sshfs's own caching, which
+    // keeps attributes, names and pages for seconds, instead of none.
     enum class Cache { Off, Defaults };
-    QString mount(const QString &name, Cache cache = Cache::Off)
+    QString mount(const QString &name, const QString &proxy = QString(), Cache cache = Cache::Off)
     {
         const QString point = path(name);
         QDir().mkpath(point);
@@ -119,7 +120,10 @@ public:
                                 + (cache == Cache::Off ? QStringLiteral(",direct_io,dir_cache=no,entry_timeout=0,"
                                                                         "attr_timeout=0,negative_timeout=0")
                                                        : QString());
-        if (run("sshfs", {"-F", "/dev/null", remote, point, "-o", options}) != 0) {
+        QStringList arguments{"-F", "/dev/null", remote, point, "-o", options};
+        if (!proxy.isEmpty())
+            arguments << "-o" << "ProxyCommand=" + proxy;
+        if (run("sshfs", arguments) != 0) {
             fail("sshfs could not mount the share: " + m_output);
             return QString();
         }
