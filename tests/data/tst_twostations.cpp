@@ -244,22 +244,34 @@ bool stationTakes(const QStringList &words)
     return true;
 }
 
+// One commit of sql on a connection of its own, opened, written and closed
+// as a save does, waiting on the other station as long as the program's busy
+// wait; SQLite's result, and on a refusal its words with the lock's.
+int commitAlone(const QByteArray &file, const QByteArray &sql, QString &refusal)
+{
+    sqlite3 *db = nullptr;
+    int result = sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    if (result == SQLITE_OK && (result = sqlite3_busy_timeout(db, SharedConnection::kBusyWaitMs)) == SQLITE_OK)
+        result = sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr);
+    refusal = QString::fromUtf8(sqlite3_errmsg(db)) + ": "
+              + SaveRefusal::lockReason(StationLockVfs::verdictOfThisThread());
+    sqlite3_close(db);
+    return result;
+}
+
 // "transact" <station> <file> <count>: rows put in the file by raw
 // transactions through the default layer, each on a connection of its own;
-// told as saves are, "saved raw <n>" or "refused raw <n> <code> <the lock's
-// words>", busy told as a save's.
+// told as saves are, "saved raw <n>" or "refused raw <n> <code> <the
+// refusal's words>", busy told as a save's.
 bool stationTransacts(const QStringList &words)
 {
     const QString station = words.value(1);
     for (int n = 0; n < words.value(3).toInt(); ++n) {
-        sqlite3 *db = nullptr;
-        int result = sqlite3_open_v2(QFile::encodeName(words.value(2)).constData(), &db, SQLITE_OPEN_READWRITE,
-                                     nullptr);
-        if (result == SQLITE_OK && (result = sqlite3_busy_timeout(db, SharedConnection::kBusyWaitMs)) == SQLITE_OK)
-            result = sqlite3_exec(db, QStringLiteral("BEGIN IMMEDIATE; INSERT INTO raw VALUES('%1', %2); COMMIT")
-                                          .arg(station).arg(n).toUtf8().constData(), nullptr, nullptr, nullptr);
-        const QString refusal = SaveRefusal::lockReason(StationLockVfs::verdictOfThisThread());
-        sqlite3_close(db);
+        QString refusal;
+        const int result = commitAlone(QFile::encodeName(words.value(2)),
+                                       QStringLiteral("BEGIN IMMEDIATE; INSERT INTO raw VALUES('%1', %2); COMMIT")
+                                           .arg(station).arg(n).toUtf8(),
+                                       refusal);
         const int code = (result & 0xff) == SQLITE_BUSY ? int(StoreResult::Busy) : result;
         tell(result == SQLITE_OK ? QStringLiteral("saved raw %1").arg(n)
                                  : QStringLiteral("refused raw %1 %2 %3").arg(n).arg(code).arg(refusal));
@@ -339,24 +351,17 @@ bool stationOpens(const QStringList &words)
 }
 
 // "commit" <file> <commits>: once started, the file's header rewritten that
-// many times, each by a connection of its own as a save opens, writes and
-// closes the file, waiting on the other station as long as SQLite's busy
-// wait of the program; "saved", or the refusal, told.
+// many times, each by a commit of its own (commitAlone); "saved", or the
+// refusal, told.
 bool stationCommits(const QStringList &words)
 {
     StationLockVfs::makeDefault();
     awaitStart();
-    const QByteArray file = QFile::encodeName(words.value(1));
     for (int n = 1; n <= words.value(2).toInt(); ++n) {
-        sqlite3 *db = nullptr;
-        const QByteArray commit = "BEGIN IMMEDIATE; PRAGMA user_version = " + QByteArray::number(n) + "; COMMIT";
-        const bool saved = sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK
-                           && sqlite3_busy_timeout(db, SharedConnection::kBusyWaitMs) == SQLITE_OK
-                           && sqlite3_exec(db, commit.constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
-        const QString refusal = QString::fromUtf8(sqlite3_errmsg(db)) + ": "
-                                + SaveRefusal::lockReason(StationLockVfs::verdictOfThisThread());
-        sqlite3_close(db);
-        if (!saved) {
+        QString refusal;
+        if (commitAlone(QFile::encodeName(words.value(1)),
+                        "BEGIN IMMEDIATE; PRAGMA user_version = " + QByteArray::number(n) + "; COMMIT", refusal)
+            != SQLITE_OK) {
             tell(QStringLiteral("refused commit %1 %2").arg(n).arg(refusal));
             return false;
         }
@@ -371,20 +376,15 @@ bool actAsStation(const QStringList &words)
         return DelayRelay::run(words);
     const QByteArray stale = qgetenv(kStaleVariable);
     StationLock::setStaleAfter(stale.isEmpty() ? kStaleAfter : std::chrono::milliseconds(stale.toInt()));
-    if (words.value(0) == QLatin1String("save"))
-        return stationSaves(words);
-    if (words.value(0) == QLatin1String("lock"))
-        return stationLocks(words);
-    if (words.value(0) == QLatin1String("takes"))
-        return stationTakes(words);
-    if (words.value(0) == QLatin1String("transact"))
-        return stationTransacts(words);
-    if (words.value(0) == QLatin1String("leave"))
-        return stationLeaves(words);
-    if (words.value(0) == QLatin1String("open"))
-        return stationOpens(words);
-    if (words.value(0) == QLatin1String("commit"))
-        return stationCommits(words);
+    using Act = bool (*)(const QStringList &);
+    static const std::pair<const char *, Act> acts[] = {
+        {"save", stationSaves},   {"lock", stationLocks}, {"takes", stationTakes},     {"transact", stationTransacts},
+        {"leave", stationLeaves}, {"open", stationOpens}, {"commit", stationCommits},
+    };
+    for (const auto &act : acts) {
+        if (words.value(0) == QLatin1String(act.first))
+            return act.second(words);
+    }
     // "start" <data folder>: what the program's start does to the data folder.
     LeftoverSweep::atStart(words.value(1));
     return true;
