@@ -4,7 +4,10 @@
 #include "TagTreeText.h"
 
 #include "data/Inspection.h"
+#include "data/ReadRefusal.h"
 #include "data/SpravDB.h"
+
+#include <QCoreApplication>
 
 namespace {
 
@@ -58,7 +61,12 @@ void addSubjectKeysToBook(const QString &subjectPath, SubjectPackage::ImportResu
     // One examination reads and saves: its save replaces only the questionnaire it read.
     Inspection subject(subjectPath);
     InspectionPerson person;
-    subject.loadPerson(person);
+    const StoreResult read = subject.loadPerson(person);
+    if (read != StoreResult::Ok) {
+        result.keysNotRead =
+            ReadRefusal::text(read, subjectPath, QCoreApplication::translate("BookKeys", "ключи обследуемого"));
+        return;
+    }
     if (tagIdSet(person.Tags).isEmpty())
         return;
     QHash<QUuid, QUuid> joins;

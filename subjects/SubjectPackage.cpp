@@ -380,6 +380,8 @@ QString SubjectPackage::ImportResult::report() const
     }
     if (keysNotStored)
         lines << tr("Не удалось добавить в справочник ключей ключи обследуемого, которых в нём нет.");
+    if (!keysNotRead.isEmpty())
+        lines << keysNotRead;
     if (!keysPastBounds.isEmpty())
         lines << tr("Ключи обследуемого, которых нет в справочнике ключей, не добавлены: %1.").arg(keysPastBounds);
     if (skippedCount > 0) {

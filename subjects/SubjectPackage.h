@@ -45,6 +45,7 @@ public:
         QStringList joinedKeys;      // paths of the subject's keys that took the tree's key of that path
         bool keysNotStored = false;  // the key tree lacked some and could not be written
         QString keysPastBounds;      // why none was added: the tree would be past a key file's bounds
+        QString keysNotRead;         // why the subject's keys could not be read for the tree
         void skip(const QString &entry);
         // What happened, short enough for a message box however many were skipped.
         QString report() const;

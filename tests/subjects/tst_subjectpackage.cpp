@@ -110,6 +110,7 @@ private slots:
     void onlyTheSubjectsOwnRecordingsArrive();
     void exportOverAnExistingPackageAsks();
     void manySkippedEntriesAreSummarised();
+    void unreadKeysAreTold();
     void importGuardsStopWhatWouldHarm_data();
     void importGuardsStopWhatWouldHarm();
     void namesWithDotsWorkThroughout_data();
@@ -454,6 +455,22 @@ void TestSubjectPackage::manySkippedEntriesAreSummarised()
     QVERIFY2(lines.size() <= SubjectPackage::kListedSkips + 3, qPrintable(QString::number(lines.size())));
     QVERIFY(lines.contains("Пропущено записей: 5000."));
     QVERIFY(lines.last().contains(QString::number(5000 - SubjectPackage::kListedSkips)));
+}
+
+// The keys of a subject whose questionnaire cannot be read are not taken for
+// none: the report says so.
+void TestSubjectPackage::unreadKeysAreTold()
+{
+    const QString made = QDir::homePath() + "/unread.qmz";
+    StoreFixtures::makeSubjectFile(made);
+    sqlite3 *db = nullptr;
+    sqlite3_open(QFile::encodeName(made).constData(), &db);
+    QVERIFY(HostileSubjects::execute(db, "INSERT INTO inspection VALUES ('', 64, x'00')"));
+    sqlite3_close_v2(db);
+    StoreFixtures::writeFile(out + "/p.dqmz", entry("Иванов.qmz", compressed(StoreFixtures::fileBytes(made))));
+    const auto read = SubjectPackage::importPackage(out + "/p.dqmz", target, never);
+    QCOMPARE(read.imported.size(), 1);
+    QVERIFY2(read.report().contains("Не прочитано: ключи обследуемого"), qPrintable(read.report()));
 }
 
 void TestSubjectPackage::importGuardsStopWhatWouldHarm_data()
