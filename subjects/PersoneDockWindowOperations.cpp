@@ -124,8 +124,10 @@ void PersoneDockWindow::action_AddUser()
         return;
     }
     Inspection subject(path);
-    if (subject.saveTestStruct(nullptr) != StoreResult::Ok) {
-        QMessageBox::warning(this, tr("Воркел"), tr("Не удалось создать файл обследуемого\n%1").arg(path));
+    const StoreResult made = subject.saveTestStruct(nullptr);
+    if (made != StoreResult::Ok) {
+        QMessageBox::warning(this, tr("Воркел"), tr("Не удалось создать файл обследуемого\n%1\n(%2)")
+                                                     .arg(path, SaveRefusal::reason(made, path)));
         updateActions();
         return;
     }

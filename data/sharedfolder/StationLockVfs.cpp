@@ -4,8 +4,10 @@
 #include "StationLock.h"
 
 #include <QByteArray>
+#include <QFile>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstring>
 #include <memory>
@@ -209,11 +211,28 @@ const sqlite3_io_methods kLockedMethods = {
 
 // A database's rollback journal is written under its database's hold;
 // temporary files pass through as "unix" files.
+// A file made anew where its lock is refused would stay behind empty, and
+// be listed as a subject nobody can write: it is not made.
+bool refusesNewFile(const char *name, int flags)
+{
+    if (!(flags & SQLITE_OPEN_CREATE) || ::access(name, F_OK) == 0 || errno != ENOENT)
+        return false;
+    const StationLock probe(QFile::decodeName(name));
+    if (probe.outcome() != StationLock::Outcome::Refused)
+        return false;
+    lastVerdict = probe.verdict();
+    return true;
+}
+
 int lockedOpen(sqlite3_vfs *, sqlite3_filename name, sqlite3_file *file, int flags, int *outFlags)
 {
     const bool database = flags & SQLITE_OPEN_MAIN_DB, journal = flags & SQLITE_OPEN_MAIN_JOURNAL;
     if (!name || (!database && !journal))
         return unixVfs->xOpen(unixVfs, name, file, flags, outFlags);
+    if (database && refusesNewFile(name, flags)) {
+        file->pMethods = nullptr;
+        return SQLITE_CANTOPEN;
+    }
     LockedFile *locked = head(file);
     locked->base.pMethods = nullptr;
     locked->name = name;

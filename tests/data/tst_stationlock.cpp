@@ -261,6 +261,20 @@ private slots:
         QVERIFY(!DatabaseFileLock(link).isHeld());
     }
 
+    // A subject made anew where its lock is refused is not made at all: an
+    // empty file left there would be listed as a subject nobody can write.
+    void aNewFileIsNotMadeWhereItsLockIsRefused()
+    {
+        const QTemporaryDir folder;
+        StoreFixtures::writeFile(folder.filePath(QLatin1String(StationLockTerms::kFolder)), "not a folder");
+        const QString path = folder.filePath(QStringLiteral("Новый.qmz"));
+        const StoreResult made = Inspection(path).saveTestStruct(nullptr);
+        QVERIFY(made != StoreResult::Ok);
+        QVERIFY(!QFileInfo::exists(path));
+        QVERIFY2(SaveRefusal::reason(made, path).contains(QStringLiteral("не папка")),
+                 qPrintable(SaveRefusal::reason(made, path)));
+    }
+
     // A search's threads take and give back the locks of many files, some the
     // same, at once: each is held while taken, and none is left.
     void threadsTakingLocksAtOnceLeaveNone()
