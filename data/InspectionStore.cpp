@@ -6,6 +6,8 @@
 #include "ProgramWrites.h"
 #include "SharedConnection.h"
 #include "SqliteLengthLimit.h"
+#include "SaveRefusal.h"
+#include "sharedfolder/PlainFile.h"
 #include "sharedfolder/StationLockVfs.h"
 
 #include <QCoreApplication>
@@ -15,6 +17,8 @@
 #include <QSqlQuery>
 #include <QStringList>
 #include <QVariant>
+
+#include <limits>
 
 #include <sqlite3.h>
 
@@ -60,17 +64,13 @@ QString reasonOf(const QSqlError &error)
     return system == 0 ? words : words + QStringLiteral(": ") + qt_error_string(system);
 }
 
-QString reasonOf(const QFile &file)
-{
-    return file.exists() ? tr("файл недоступен: %1").arg(file.errorString()) : tr("файла нет");
-}
-
+// Opened as SQLite opens it, never through a link at its own name.
 bool isReadable(const QString &path, QString &why)
 {
-    QFile file(path);
-    if (file.open(QIODevice::ReadOnly))
+    const PlainFile file(path, std::numeric_limits<qint64>::max());
+    if (file.isOpen())
         return true;
-    why = reasonOf(file);
+    why = file.isMissing() ? file.refusal() : tr("файл недоступен: %1").arg(file.refusal());
     return false;
 }
 
@@ -103,6 +103,12 @@ InspectionStore::InspectionStore(const QString &path, Access access)
         return;
     }
     const QFileInfo file(path);
+    // Whatever a link leads to, it is not the subject's own file: its lock
+    // would lie beside the link while the file lies elsewhere.
+    if (file.isSymLink()) {
+        refuseLink(file.absoluteFilePath());
+        return;
+    }
     if (file.exists() && !file.isFile()) {
         m_refusal = tr("это не обычный файл");
         m_failure = m_refusal;
@@ -156,7 +162,14 @@ StoreResult InspectionStore::openFailure() const
 
 StoreResult InspectionStore::whyNotRead() const
 {
-    return m_refusal.isEmpty() ? openFailure() : StoreResult(StoreResult::Refused, m_refusal);
+    return m_refusal.isEmpty() ? openFailure() : StoreResult(StoreResult::Refused, m_refusal, m_lock);
+}
+
+void InspectionStore::refuseLink(const QString &path)
+{
+    m_lock = StationLockVerdict::refusedAt(QFile::encodeName(path), StationLockVerdict::Place::Link);
+    m_refusal = SaveRefusal::lockReason(m_lock);
+    m_failure = m_refusal;
 }
 
 StoreResult InspectionStore::outcome(bool done, StoreResult::Code failure) const

@@ -52,7 +52,7 @@ public:
     class Batch;
 
     bool isOpen() const { return m_open; }
-    // Why a file that is there was not opened: no regular file, or a schema
+    // Why a file that is there was not opened: a link, no regular file, or a schema
     // the program never makes (triggers, views, other tables or columns).
     // Nothing of such a file is read or changed. Empty otherwise.
     QString refusal() const { return m_refusal; }
@@ -60,7 +60,8 @@ public:
     // Whether another program's lock stopped a statement (SQLite's busy wait
     // ran out). Once it has, no further statement runs: each would wait again.
     bool isBusy() const { return m_busy; }
-    // Why the file did not open: Busy or NotOpen, with its cause.
+    // Why the file did not open: Busy or NotOpen, with its cause; a link in
+    // the file's place with the lock's verdict on it.
     StoreResult openFailure() const;
     // Why a file to be read did not open: Refused for what it holds, else openFailure().
     StoreResult whyNotRead() const;
@@ -177,6 +178,8 @@ private:
     // of it; false, for the caller's return.
     bool failed(const QSqlError &error);
     bool ranStatement(const QString &statement);
+    // Refuses the link at path, with the lock's verdict on it: nothing is opened.
+    void refuseLink(const QString &path);
     struct Selection {
         QString condition;
         QVariantList values;

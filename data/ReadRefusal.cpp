@@ -14,10 +14,17 @@ QString tr(const char *text) { return QCoreApplication::translate("ReadRefusal",
 
 }  // namespace
 
+QString ReadRefusal::reason(const StoreResult &result, const QString &path)
+{
+    if (result != StoreResult::Damaged)
+        return SaveRefusal::reason(result, path);
+    return result.cause().isEmpty() ? tr("файл повреждён") : tr("файл повреждён: %1").arg(result.cause());
+}
+
 QString ReadRefusal::text(const StoreResult &result, const QString &path, const QString &what)
 {
     const QString head = tr("Не удалось прочитать файл обследуемого:\n%1\n(%2)\nНе прочитано: %3.")
-                             .arg(QDir::toNativeSeparators(path), SaveRefusal::reason(result, path), what);
+                             .arg(QDir::toNativeSeparators(path), reason(result, path), what);
     return result == StoreResult::Busy ? head + tr("\nЗакройте ту программу и повторите.") : head;
 }
 

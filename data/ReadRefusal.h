@@ -16,6 +16,9 @@ struct InspectionTest;
 class ReadRefusal
 {
 public:
+    // Why, in the examiner's words: as a refused save's (SaveRefusal::reason),
+    // and damaged with what the system found.
+    static QString reason(const StoreResult &result, const QString &path);
     // The message; what names what was not read (a test, a list of tests).
     static QString text(const StoreResult &result, const QString &path, const QString &what);
     // Tells a refusal; true when, under a lock, the examiner asks to retry.

@@ -59,7 +59,7 @@ QString refusedPlace(const StationLockVerdict &refused)
     case StationLockVerdict::Place::NotAFolder:
         return tr("на месте папки блокировок %1 лежит не папка; уберите это").arg(shown(refused.path));
     case StationLockVerdict::Place::Link:
-        return tr("%1 — ссылка, а через ссылки программа ничего не изменяет; уберите её").arg(shown(refused.path));
+        return tr("%1 — ссылка, а через ссылки программа ничего не читает и не изменяет; уберите её").arg(shown(refused.path));
     case StationLockVerdict::Place::CachingShare:
         return tr("сетевая папка %1 подключена через sshfs с кэшем: другой компьютер может прочитать из кэша старые "
                   "данные файла и испортить его; подключите её заново с параметрами -o %2")

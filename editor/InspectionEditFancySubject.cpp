@@ -3,7 +3,6 @@
 #include "PendingRecordingPrompt.h"
 #include "data/Diagnostics.h"
 #include "data/InspectionMedia.h"
-#include "data/InspectionStore.h"
 #include "data/ReadRefusal.h"
 #include "data/WaitCursor.h"
 #include "subjects/PersoneDockWindow.h"
@@ -229,12 +228,16 @@ void InspectionEditFancy::openSubject(const QString &fileOld, const QString &fil
         return;
 
     const StoreResult loaded = loadSubjectFile(fileNew);
-    if (loaded == StoreResult::Busy) {
+    if (loaded == StoreResult::Busy || loaded == StoreResult::Refused) {
         // An empty list would read as a subject with no tests.
         m_inspection.clear();
         m_tree->setModel(nullptr);
         emit notifyChangePersone(QString(), nullptr);
         updateActions();
+        if (loaded == StoreResult::Refused)
+            QMessageBox::warning(this, tr("Воркел"),
+                                 tr("Файл обследуемого не открыт и не изменён:\n%1\n(%2)")
+                                     .arg(fileNew, SaveRefusal::reason(loaded, fileNew)));
         return;
     }
     WaitCursor wait;
@@ -248,11 +251,7 @@ void InspectionEditFancy::openSubject(const QString &fileOld, const QString &fil
     updateActions();
     wait.release();
 
-    if (loaded == StoreResult::Refused)
-        QMessageBox::warning(this, tr("Воркел"),
-                             tr("Файл обследуемого не открыт и не изменён:\n%1\n(%2)")
-                                 .arg(fileNew, InspectionStore::refusalOf(fileNew)));
-    else if (loaded == StoreResult::Damaged)
+    if (loaded == StoreResult::Damaged)
         QMessageBox::warning(this, tr("Воркел"),
                              tr("Файл обследуемого прочитан не весь:\n%1\nПовреждённые или слишком большие записи "
                                 "пропущены и оставлены в файле как есть.")

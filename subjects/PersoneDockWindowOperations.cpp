@@ -245,7 +245,8 @@ void PersoneDockWindow::onActionInspectionPaste()
     const QString path = pathOf(index);
     int added = 0;
     SubjectBounds::Excess excess = SubjectBounds::Excess::None;
-    switch (SubjectClipboard::pasteTests(QGuiApplication::clipboard()->mimeData(), path, &added, &excess)) {
+    StoreResult refusal;
+    switch (SubjectClipboard::pasteTests(QGuiApplication::clipboard()->mimeData(), path, &added, &excess, &refusal)) {
     case SubjectClipboard::PasteResult::Nothing:
         return;
     case SubjectClipboard::PasteResult::Malformed:
@@ -256,10 +257,12 @@ void PersoneDockWindow::onActionInspectionPaste()
         return;
     case SubjectClipboard::PasteResult::NotStored:
         QMessageBox::warning(this, tr("Воркел"),
-                             tr("Не удалось сохранить тесты в файле обследуемого\n%1\nСохранено тестов: %2.")
+                             tr("Не удалось сохранить тесты в файле обследуемого\n%1\n(%3)\nСохранено тестов: %2.")
                                  .arg(path)
-                                 .arg(added));
-        break;
+                                 .arg(added)
+                                 .arg(SaveRefusal::reason(refusal, path)));
+        // None went in: the file is as it was, and is not read again.
+        return;
     case SubjectClipboard::PasteResult::Pasted:
         break;
     }

@@ -4,12 +4,14 @@
 #include "PersoneSearchWorker.h"
 #include "data/Diagnostics.h"
 #include "data/GenericSettings.h"
+#include "data/ReadRefusal.h"
 #include "data/ViewModel.h"
 #include "data/WaitCursor.h"
 #include "resources/VugResources.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
@@ -26,13 +28,34 @@
 
 namespace {
 
-// A found subject's name: its path below the data root, without ".qmz".
+// A subject's name: its path below the data root, without ".qmz". A link
+// is named as it lies there, not after what it leads to.
 QString resultText(const QString &file, const QString &root)
 {
-    QString text = QDir(QFileInfo(root).canonicalFilePath()).relativeFilePath(QFileInfo(file).canonicalFilePath());
+    const QFileInfo info(file);
+    QString text = QDir(QFileInfo(root).canonicalFilePath())
+                       .relativeFilePath(QFileInfo(info.absolutePath()).canonicalFilePath() + QLatin1Char('/')
+                                         + info.fileName());
     if (text.endsWith(QLatin1String(".qmz"), Qt::CaseInsensitive))
         text.chop(4);
     return text;
+}
+
+// The files named in a box, past which only their count is told.
+constexpr int kListedUnread = 10;
+
+QString tr(const char *text) { return QCoreApplication::translate("PersoneSearchDockWindow", text); }
+
+// Each file not read, by its name below the data root, with why; the first
+// of them when there are many, and how many more.
+QString unreadReport(const QMap<QString, StoreResult> &unread, const QString &root)
+{
+    QStringList lines{tr("Не удалось прочитать файлов обследуемых: %1").arg(unread.size())};
+    for (auto it = unread.cbegin(); it != unread.cend() && lines.size() <= kListedUnread; ++it)
+        lines << tr("«%1»: %2").arg(resultText(it.key(), root), ReadRefusal::reason(it.value(), it.key()));
+    if (unread.size() > kListedUnread)
+        lines << tr("… и ещё %1.").arg(unread.size() - kListedUnread);
+    return lines.join(QLatin1Char('\n'));
 }
 
 }  // namespace
@@ -83,12 +106,12 @@ void PersoneSearchDockWindow::onSearch()
                              QMessageBox::Ok);
         return;
     }
-    const int unreadable = search(c.bUseRootFolder ? c.sRootFolder : root, root);
-    if (unreadable > 0)
-        QMessageBox::warning(this, tr("Воркел"), tr("Не удалось прочитать файлов обследуемых: %1").arg(unreadable));
+    const QMap<QString, StoreResult> unread = search(c.bUseRootFolder ? c.sRootFolder : root, root);
+    if (!unread.isEmpty())
+        QMessageBox::warning(this, tr("Воркел"), unreadReport(unread, root));
 }
 
-int PersoneSearchDockWindow::search(const QString &folder, const QString &root)
+QMap<QString, StoreResult> PersoneSearchDockWindow::search(const QString &folder, const QString &root)
 {
     const PersoneSearchDlg::_Conditions &c = *conditions();
     // What the last search said is not this one's answer.
@@ -104,20 +127,20 @@ int PersoneSearchDockWindow::search(const QString &folder, const QString &root)
     progress.setMinimumHeight(100);
     // A search of a large store takes seconds: its progress and Cancel show early.
     progress.setMinimumDuration(300);
-    int unreadable = 0;
+    QMap<QString, StoreResult> unread;
     int done = 0;
     // File indexes of the found subjects, in the order of the list.
     QVector<int> found;
     // The files are read on the worker's threads; this one keeps answering meanwhile.
     PersoneSearchWorker worker(c, files);
     // The worker as context: what it still sent goes with it.
-    connect(&worker, &PersoneSearchWorker::checked, &worker, [&](int i, SubjectCheck check) {
+    connect(&worker, &PersoneSearchWorker::checked, &worker, [&](int i, SubjectCheck check, const StoreResult &read) {
         // What the worker read after the cancel is not shown.
         if (progress.wasCanceled())
             return;
         ++done;
         if (check == SubjectCheck::Unreadable)
-            ++unreadable;
+            unread.insert(files.at(i), read);
         if (check == SubjectCheck::Match) {
             // Files arrive as the threads finish them; the list keeps the files' order.
             const int row = int(std::upper_bound(found.begin(), found.end(), i) - found.begin());
@@ -144,7 +167,7 @@ int PersoneSearchDockWindow::search(const QString &folder, const QString &root)
                                   .arg(files.size()));
     else if (results->rowCount() == 0)
         m_status->showMessage(tr("Не найдено ни одного обследуемого"));
-    return unreadable;
+    return unread;
 }
 
 void PersoneSearchDockWindow::showResults(QStandardItemModel *results)

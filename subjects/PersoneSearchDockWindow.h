@@ -3,6 +3,9 @@
 #include "PersoneSearchDlg.h"
 #include "SubjectListDock.h"
 
+#include "data/StoreResult.h"
+
+#include <QMap>
 #include <QModelIndex>
 
 class QAction;
@@ -33,9 +36,9 @@ public slots:
     void onCreateLink();
 
 private:
-    // Searches folder; results are named relative to root. Returns how many
-    // subject files could not be read.
-    int search(const QString &folder, const QString &root);
+    // Searches folder; results are named relative to root. Returns the
+    // subject files that could not be read, with why.
+    QMap<QString, StoreResult> search(const QString &folder, const QString &root);
     void showResults(QStandardItemModel *results);
 
     QStandardItemModel *m_results;

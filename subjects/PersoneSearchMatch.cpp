@@ -66,10 +66,13 @@ bool PersoneSearchMatch::matches(const SubjectSearchFacts &facts, const QString 
     return c.bAnd ? !answers.contains(false) : answers.contains(true);
 }
 
-SubjectCheck PersoneSearchMatch::check(const QString &file) const
+SubjectCheck PersoneSearchMatch::check(const QString &file, StoreResult *read) const
 {
     SubjectSearchFacts facts;
-    if (SubjectSearchFacts::read(file, parts(), facts) != StoreResult::Ok)
+    const StoreResult result = SubjectSearchFacts::read(file, parts(), facts);
+    if (read)
+        *read = result;
+    if (result != StoreResult::Ok)
         return SubjectCheck::Unreadable;
     return matches(facts, file) ? SubjectCheck::Match : SubjectCheck::NoMatch;
 }

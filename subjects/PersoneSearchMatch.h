@@ -25,8 +25,8 @@ public:
     bool matches(const SubjectSearchFacts &facts, const QString &fileName) const;
     // Reads one subject file as far as the conditions need and tells whether
     // it meets them: Unreadable when it does not open, is no subject file, or
-    // a row they need does not decode.
-    SubjectCheck check(const QString &file) const;
+    // a row they need does not decode; read, when given, then tells why.
+    SubjectCheck check(const QString &file, StoreResult *read = nullptr) const;
 
 private:
     bool textFound(const SubjectSearchFacts &facts, const QString &fileName) const;

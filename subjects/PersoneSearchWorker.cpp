@@ -17,6 +17,7 @@ PersoneSearchWorker::PersoneSearchWorker(const PersoneSearchDlg::_Conditions &co
     , m_threadCount(std::max(1, std::min(threads, int(files.size()))))
 {
     qRegisterMetaType<SubjectCheck>("SubjectCheck");
+    qRegisterMetaType<StoreResult>("StoreResult");
 }
 
 PersoneSearchWorker::~PersoneSearchWorker()
@@ -46,8 +47,11 @@ void PersoneSearchWorker::run()
     const SharedConnection::ThreadConnection connection;
     const KeptLockFolders keptFolders;
     const PersoneSearchMatch match(m_conditions);
-    for (int i = m_next++; i < m_files.size() && !m_canceled; i = m_next++)
-        emit checked(i, match.check(m_files.at(i)));
+    for (int i = m_next++; i < m_files.size() && !m_canceled; i = m_next++) {
+        StoreResult read;
+        const SubjectCheck check = match.check(m_files.at(i), &read);
+        emit checked(i, check, read);
+    }
 }
 
 void PersoneSearchWorker::threadFinished()

@@ -37,8 +37,9 @@ public slots:
 
 signals:
     // Queued to the thread that made the worker, one per file, in the order
-    // the files were done (not always their order).
-    void checked(int index, SubjectCheck check);
+    // the files were done (not always their order); read tells why a file
+    // was Unreadable.
+    void checked(int index, SubjectCheck check, StoreResult read);
     // After every thread stopped, the last result sent.
     void finished();
 

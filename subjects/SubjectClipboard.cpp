@@ -55,7 +55,8 @@ bool hasTests()
     return data && !data->data(subjectFormat).isEmpty();
 }
 
-PasteResult pasteTests(const QMimeData *data, const QString &subjectPath, int *added, SubjectBounds::Excess *excess)
+PasteResult pasteTests(const QMimeData *data, const QString &subjectPath, int *added, SubjectBounds::Excess *excess,
+                       StoreResult *refusal)
 {
     if (added)
         *added = 0;
@@ -89,18 +90,24 @@ PasteResult pasteTests(const QMimeData *data, const QString &subjectPath, int *a
         test.fromJson(element.toObject());
         tests.append(test);
     }
-    if (!QFileInfo(subjectPath).isFile())
+    const auto notStored = [refusal](const StoreResult &why) {
+        if (refusal)
+            *refusal = why;
         return PasteResult::NotStored;
+    };
+    if (!QFileInfo(subjectPath).isFile() && !QFileInfo(subjectPath).isSymLink())
+        return notStored(StoreResult::NotOpen);
     // Then beside the tests the subject holds, as its next load reads them.
     Inspection subject;
     const StoreResult loaded = subject.load(subjectPath);
     if (loaded != StoreResult::Ok && loaded != StoreResult::Damaged)
-        return PasteResult::NotStored;
+        return notStored(loaded);
     const SubjectBounds::Excess past = SubjectBounds::excessOf(subject.tests, tests);
     if (past != SubjectBounds::Excess::None)
         return tooMany(past);
-    if (subject.saveNewTestStructs(tests) != StoreResult::Ok)
-        return PasteResult::NotStored;
+    const StoreResult saved = subject.saveNewTestStructs(tests);
+    if (saved != StoreResult::Ok)
+        return notStored(saved);
     if (added)
         *added = tests.size();
     return PasteResult::Pasted;

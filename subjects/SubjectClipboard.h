@@ -30,8 +30,9 @@ constexpr int MaxPastedTests = InspectionStore::kMaxTests;
 enum class PasteResult { Nothing, Malformed, TooMany, NotStored, Pasted };
 // Adds every test of the payload to the subject file as new tests without
 // recorded data, all of them or, when any element does not read, the subject
-// could not hold them all or a write fails, none.
+// could not hold them all or a write fails, none. NotStored: refusal, when
+// given, tells why the subject was not read or written.
 PasteResult pasteTests(const QMimeData *data, const QString &subjectPath, int *added = nullptr,
-                       SubjectBounds::Excess *excess = nullptr);
+                       SubjectBounds::Excess *excess = nullptr, StoreResult *refusal = nullptr);
 
 }  // namespace SubjectClipboard

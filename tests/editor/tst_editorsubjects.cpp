@@ -4,8 +4,10 @@
 #include "data/sharedfolder/StationLockTerms.h"
 #include "editor/InspectionEditFancy.h"
 #include "subjects/PersoneDockWindow.h"
+#include "subjects/SubjectClipboard.h"
 #include "subjects/SubjectPackage.h"
 #include "tests/subjects/SubjectFixtures.h"
+#include "tests/support/FolderWatch.h"
 #include "tests/support/LockHolder.h"
 #include "tests/support/MessageBoxAnswerer.h"
 #include "tests/support/TestHome.h"
@@ -62,6 +64,8 @@ private slots:
     void foreignRemovalEndsTheChoice();
     void exportPacksTheMarksOnTheScreen_data();
     void exportPacksTheMarksOnTheScreen();
+    void linkedSubjectIsNeitherOpenedNorShownEmpty_data();
+    void linkedSubjectIsNeitherOpenedNorShownEmpty();
 
 private:
     PersoneDockWindow *dockOf(InspectionEditFancy &editor);
@@ -302,6 +306,46 @@ void TestEditorSubjects::exportPacksTheMarksOnTheScreen()
     QCOMPARE(packed.load(back.filePath("Иван.qmz")), StoreResult::Ok);
     QCOMPARE(packed.loadRecording(&packed.tests[0], true), StoreResult::Ok);
     QCOMPARE(packed.tests[0].labels[0].TickQStart, moved);
+}
+
+void TestEditorSubjects::linkedSubjectIsNeitherOpenedNorShownEmpty_data()
+{
+    QTest::addColumn<bool>("paste");  // tests pasted onto it once chosen
+    QTest::newRow("chosen in the tree") << false;
+    QTest::newRow("tests pasted onto it") << true;
+}
+
+// A link in a subject's place, to a subject elsewhere: nothing there is
+// opened on any road, and each tells the link.
+void TestEditorSubjects::linkedSubjectIsNeitherOpenedNorShownEmpty()
+{
+    QFETCH(bool, paste);
+    const QString elsewhere = QDir::homePath() + "/Чужие";
+    makeRecordedSubject(elsewhere + "/Чужой.qmz", {"Т1", "Т2", "Т3", "Т4"}, {});
+    QVERIFY(QDir(elsewhere + "/" + StationLockTerms::kFolder).removeRecursively());
+    const QString link = root + "/Отдел/Ссылка.qmz";
+    QVERIFY(QFile::link(elsewhere + "/Чужой.qmz", link));
+    const QString copied = makeRecordedSubject(root + "/Иванов.qmz", {"Т5"}, {})[0];
+    SubjectClipboard::copyTests(copied);
+    InspectionEditFancy editor;
+    editor.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&editor));
+    PersoneDockWindow *dock = dockOf(editor);
+    const QModelIndex entry = treeIndex(*dock, link);
+    const FolderWatch watch(elsewhere);
+    QVERIFY(watch.isWatching());
+
+    MessageBoxAnswerer answers({QMessageBox::Ok, QMessageBox::Ok});
+    dock->treeView()->setCurrentIndex(entry);
+    if (paste)
+        dock->onActionInspectionPaste();
+    QCOMPARE(answers.asked().size(), paste ? 2 : 1);
+    const QString told = answers.asked().last();
+    QVERIFY2(told.contains(link + " — ссылка, а через ссылки программа ничего не читает и не изменяет"),
+             qPrintable(told));
+    QVERIFY(lastPath.isEmpty() && !lastInspection);
+    QVERIFY(editor.inspection().path.isEmpty());
+    QVERIFY(watch.sawNothing());
 }
 
 VUG_TEST_MAIN(TestEditorSubjects, QApplication)

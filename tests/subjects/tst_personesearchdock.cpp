@@ -2,6 +2,8 @@
 #include "data/GenericSettings.h"
 #include "data/SettingsStore.h"
 #include "data/SpravDB.h"
+#include "data/sharedfolder/StationLock.h"
+#include "data/sharedfolder/StationLockTerms.h"
 #include "editor/InspectionEditFancy.h"
 #include "resources/VugResources.h"
 #include "subjects/PersoneLinkDockWindow.h"
@@ -11,6 +13,7 @@
 #include "subjects/SubjectClipboard.h"
 #include "tests/data/HostileSubjects.h"
 #include "tests/data/StoreFixtures.h"
+#include "tests/support/FolderWatch.h"
 #include "tests/support/MessageBoxAnswerer.h"
 #include "tests/support/TestHome.h"
 #include "tests/support/UrlCatcher.h"
@@ -107,6 +110,8 @@ private slots:
     void init();
     void searchListsMatchesBelowTheDataRoot();
     void searchFolderLiesBelowTheDataRoot();
+    void unreadFilesAreNamedWithWhy_data();
+    void unreadFilesAreNamedWithWhy();
     void cancelKeepsWhatWasFound();
     void resultsOpenInTheEditorAndSync();
     void contextMenuAndItsActions();
@@ -170,7 +175,8 @@ void TestPersoneSearchDock::searchListsMatchesBelowTheDataRoot()
     {
         MessageBoxAnswerer told({QMessageBox::Ok});
         search(dock, "шпион");
-        QCOMPARE(told.asked(), QStringList({"Не удалось прочитать файлов обследуемых: 5"}));
+        QCOMPARE(told.asked().size(), 1);
+        QVERIFY2(told.asked()[0].startsWith("Не удалось прочитать файлов обследуемых: 5\n"), qPrintable(told.asked()[0]));
     }
     QCOMPARE(resultTexts(dock), found);
     QCOMPARE(dock.listView()->model()->index(1, 0).data(Qt::UserRole + 1).toString(), petrov);
@@ -203,6 +209,60 @@ void TestPersoneSearchDock::searchFolderLiesBelowTheDataRoot()
     QCOMPARE(resultTexts(dock), QStringList());
     QCOMPARE(statusOf(dock), QString("Не найдено ни одного обследуемого"));
     QCOMPARE(told.asked(), QStringList());
+}
+
+void TestPersoneSearchDock::unreadFilesAreNamedWithWhy_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("why");  // of the first
+    QTest::newRow("busy") << "busy" << 1 << "файл занят программой на компьютере «station-b»";
+    QTest::newRow("a link") << "link" << 1 << "ссылка, а через ссылки программа ничего не читает и не изменяет";
+    QTest::newRow("damaged") << "damaged" << 1 << "файл повреждён";
+    QTest::newRow("more than are named") << "damaged" << 12 << "файл повреждён";
+}
+
+// Each file the search could not read is named with why; nothing a link
+// leads to is opened.
+void TestPersoneSearchDock::unreadFilesAreNamedWithWhy()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, count);
+    QFETCH(QString, why);
+    subject(root + "/Иванов.qmz", "шпион");
+    const QString elsewhere = QDir::homePath() + "/Чужие";
+    subject(elsewhere + "/Чужой.qmz", "шпион");
+    QVERIFY(QDir(elsewhere + "/" + StationLockTerms::kFolder).removeRecursively());
+    QStringList names;
+    for (int i = 0; i < count; ++i) {
+        names << QString("Группа/Плохой%1").arg(i, 2, 10, QChar('0'));
+        const QString file = root + "/" + names.last() + ".qmz";
+        if (kind == "link") {
+            QDir().mkpath(QFileInfo(file).path());
+            QVERIFY(QFile::link(elsewhere + "/Чужой.qmz", file));
+        } else if (kind == "damaged") {
+            runStatement(subject(file, "шпион"), "UPDATE inspection SET data = X'00' WHERE data_type = 1");
+        } else {
+            subject(file, "шпион");
+            QDir().mkpath(QFileInfo(StationLock::lockPlaceOf(file)).path());
+            writeFile(StationLock::lockPlaceOf(file) + "@0123456789abcdef0123456789abcdef", "host=station-b\npid=1\n");
+        }
+    }
+    const FolderWatch watch(elsewhere);
+    QVERIFY(watch.isWatching());
+    PersoneSearchDockWindow dock;
+    MessageBoxAnswerer told({QMessageBox::Ok});
+    search(dock, "шпион");
+    QCOMPARE(resultTexts(dock), QStringList{"Иванов"});
+    QCOMPARE(told.asked().size(), 1);
+    const QStringList lines = told.asked()[0].split('\n');
+    QCOMPARE(lines[0], QString("Не удалось прочитать файлов обследуемых: %1").arg(count));
+    QCOMPARE(lines.size(), 1 + std::min(count, 10) + (count > 10));
+    for (int i = 0; i < std::min(count, 10); ++i)
+        QVERIFY2(lines[i + 1].startsWith("«" + names[i] + "»: ") && lines[i + 1].contains(why), qPrintable(lines[i + 1]));
+    if (count > 10)
+        QCOMPARE(lines.last(), QString("… и ещё %1.").arg(count - 10));
+    QVERIFY(watch.sawNothing());
 }
 
 // Cancels the search when the worker sends more once three results were taken in.

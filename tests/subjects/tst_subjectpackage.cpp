@@ -3,6 +3,7 @@
 #include "subjects/SubjectStore.h"
 #include "tests/data/HostileSubjects.h"
 #include "tests/subjects/SubjectFixtures.h"
+#include "tests/support/FolderWatch.h"
 #include "tests/support/LockHolder.h"
 #include "tests/support/PeakMemory.h"
 #include "tests/support/TestHome.h"
@@ -14,9 +15,7 @@
 #include <QScopeGuard>
 #include <QtEndian>
 
-#include <sys/inotify.h>
 #include <sys/mount.h>
-#include <unistd.h>
 
 using namespace SubjectFixtures;
 
@@ -510,16 +509,14 @@ void TestSubjectPackage::importGuardsStopWhatWouldHarm()
     StoreFixtures::writeFile(out + "/p.dqmz", entry("Иванов.qmz", compressed(sqliteBytes()))
                                                   + entry("Иванов.01022024101010.avi", recording));
     const QMap<QString, QByteArray> outside = snapshot(store);
-    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-    const auto unwatch = qScopeGuard([watch] { ::close(watch); });
-    QVERIFY(inotify_add_watch(watch, QFile::encodeName(store).constData(), IN_OPEN | IN_CREATE) >= 0);
+    const FolderWatch watch(store);
+    QVERIFY(watch.isWatching());
     const auto read = SubjectPackage::importPackage(out + "/p.dqmz", target,
                                                     [&](const QString &) { return setup == "subject link"; });
     QVERIFY2((read.stop + read.skipped.join(';')).contains(reason), qPrintable(read.stop + read.skipped.join(';')));
     QCOMPARE(read.imported, setup == "subject link" ? QStringList() : QStringList{target + "/Иванов.qmz"});
     // Nothing outside opened or made.
-    char events[4096];
-    QCOMPARE(::read(watch, events, sizeof events), ssize_t(-1));
+    QVERIFY(watch.sawNothing());
     QCOMPARE(snapshot(store), outside);
     QVERIFY(!QFileInfo::exists(store + "/" + StationLockTerms::kFolder));
     QCOMPARE(QDir(target + "/__1__").entryList(QDir::Files | QDir::Hidden), QStringList());
