@@ -354,7 +354,7 @@ void PersoneDockWindow::onAction_UserProperty()
         return;
     const QString path = pathOf(acted);
     PersonePropertyDlg dialog(this, path, PersonePropertyDlg::PersonTab);
-    if (dialog.exec() != QDialog::Accepted)
+    if (!dialog.isRead() || dialog.exec() != QDialog::Accepted)
         return;
     // The comment icon and tool tip follow the new pre-test text.
     m_preTestTexts.drop(path);

@@ -35,6 +35,9 @@ public:
     static constexpr qint64 LargestAttachment = InspectionStore::kMaxFileContentBytes;
 
     PersonePropertyDlg(QWidget *parent, const QString &path, int startTab = PersonTab);
+    // Whether the subject was read when built; a refusal was told otherwise,
+    // and the dialog, holding nothing of the file, is not to be shown.
+    bool isRead() const { return m_read; }
 
     // Last, first and middle name from a subject's base name: split at single
     // blanks, empty words kept, words past the third dropped.

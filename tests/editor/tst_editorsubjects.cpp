@@ -4,6 +4,7 @@
 #include "data/sharedfolder/StationLockTerms.h"
 #include "editor/InspectionEditFancy.h"
 #include "subjects/PersoneDockWindow.h"
+#include "subjects/PersonePropertyDlg.h"
 #include "subjects/SubjectClipboard.h"
 #include "subjects/SubjectPackage.h"
 #include "tests/subjects/SubjectFixtures.h"
@@ -310,16 +311,17 @@ void TestEditorSubjects::exportPacksTheMarksOnTheScreen()
 
 void TestEditorSubjects::linkedSubjectIsNeitherOpenedNorShownEmpty_data()
 {
-    QTest::addColumn<bool>("paste");  // tests pasted onto it once chosen
-    QTest::newRow("chosen in the tree") << false;
-    QTest::newRow("tests pasted onto it") << true;
+    QTest::addColumn<QString>("then");  // what is done to it once chosen
+    QTest::newRow("chosen in the tree") << QString();
+    QTest::newRow("tests pasted onto it") << "paste";
+    QTest::newRow("its questionnaire asked for") << "questionnaire";
 }
 
 // A link in a subject's place, to a subject elsewhere: nothing there is
 // opened on any road, and each tells the link.
 void TestEditorSubjects::linkedSubjectIsNeitherOpenedNorShownEmpty()
 {
-    QFETCH(bool, paste);
+    QFETCH(QString, then);
     const QString elsewhere = QDir::homePath() + "/Чужие";
     makeRecordedSubject(elsewhere + "/Чужой.qmz", {"Т1", "Т2", "Т3", "Т4"}, {});
     QVERIFY(QDir(elsewhere + "/" + StationLockTerms::kFolder).removeRecursively());
@@ -336,10 +338,23 @@ void TestEditorSubjects::linkedSubjectIsNeitherOpenedNorShownEmpty()
     QVERIFY(watch.isWatching());
 
     MessageBoxAnswerer answers({QMessageBox::Ok, QMessageBox::Ok});
+    // A questionnaire holding nothing of the file is not shown.
+    int questionnaires = 0;
+    QTimer poll;
+    poll.callOnTimeout([&questionnaires] {
+        if (auto *shown = qobject_cast<PersonePropertyDlg *>(QApplication::activeModalWidget())) {
+            ++questionnaires;
+            shown->reject();
+        }
+    });
+    poll.start(5);
     dock->treeView()->setCurrentIndex(entry);
-    if (paste)
+    if (then == "paste")
         dock->onActionInspectionPaste();
-    QCOMPARE(answers.asked().size(), paste ? 2 : 1);
+    if (then == "questionnaire")
+        dock->onAction_UserProperty();
+    QCOMPARE(questionnaires, 0);
+    QCOMPARE(answers.asked().size(), then.isEmpty() ? 1 : 2);
     const QString told = answers.asked().last();
     QVERIFY2(told.contains(link + " — ссылка, а через ссылки программа ничего не читает и не изменяет"),
              qPrintable(told));
