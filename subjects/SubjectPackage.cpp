@@ -9,6 +9,7 @@
 #include "data/InspectionStore.h"
 #include "data/InspectionTestNames.h"
 #include "data/ProgramWrites.h"
+#include "data/SaveRefusal.h"
 #include "data/SharedConnection.h"
 #include "data/sharedfolder/WholeFile.h"
 
@@ -282,6 +283,12 @@ SubjectPackage::ExportResult SubjectPackage::exportSubject(const QString &subjec
                                                            const ReplaceQuestion &mayReplace)
 {
     ExportResult result;
+    // What a link leads to is no subject's own file: it is neither read nor packed.
+    if (QFileInfo(subjectPath).isSymLink()) {
+        result.error = SaveRefusal::lockReason(
+            StationLockVerdict::refusedAt(QFile::encodeName(subjectPath), StationLockVerdict::Place::Link));
+        return result;
+    }
     result.files = packageFiles(subjectPath, &result.links);
     for (const QString &path : result.files) {
         const QFileInfo file(path);

@@ -315,6 +315,7 @@ void TestEditorSubjects::linkedSubjectIsNeitherOpenedNorShownEmpty_data()
     QTest::newRow("chosen in the tree") << QString();
     QTest::newRow("tests pasted onto it") << "paste";
     QTest::newRow("its questionnaire asked for") << "questionnaire";
+    QTest::newRow("exported") << "export";
 }
 
 // A link in a subject's place, to a subject elsewhere: nothing there is
@@ -353,6 +354,11 @@ void TestEditorSubjects::linkedSubjectIsNeitherOpenedNorShownEmpty()
         dock->onActionInspectionPaste();
     if (then == "questionnaire")
         dock->onAction_UserProperty();
+    const QTemporaryDir out;
+    FileChooser::setChooser([&out](const FileChooser::Request &) { return out.path(); });
+    const auto realDialogs = qScopeGuard([] { FileChooser::setChooser(nullptr); });
+    if (then == "export")
+        dock->onActionExport();
     QCOMPARE(questionnaires, 0);
     QCOMPARE(answers.asked().size(), then.isEmpty() ? 1 : 2);
     const QString told = answers.asked().last();
