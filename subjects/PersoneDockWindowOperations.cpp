@@ -233,8 +233,11 @@ void PersoneDockWindow::renameEntry(const QModelIndex &index, const QString &tex
 void PersoneDockWindow::onActionInspectionCopy()
 {
     const QModelIndex index = actedIndex();
-    if (isSubject(index) && !SubjectClipboard::copyTests(pathOf(index)))
-        QMessageBox::warning(this, tr("Воркел"), tr("Тесты обследуемого слишком велики для буфера обмена."));
+    if (!isSubject(index))
+        return;
+    const StoreResult copied = SubjectClipboard::copyTests(pathOf(index));
+    if (copied != StoreResult::Ok)
+        QMessageBox::warning(this, tr("Воркел"), SubjectClipboard::notCopied(copied, pathOf(index)));
 }
 
 void PersoneDockWindow::onActionInspectionPaste()

@@ -2,8 +2,10 @@
 
 #include "data/BinaryJson.h"
 #include "data/Inspection.h"
+#include "data/ReadRefusal.h"
 
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QJsonArray>
@@ -19,10 +21,8 @@ const QString kTestsKey = QStringLiteral("tests");
 
 }  // namespace
 
-QMimeData *mimeOf(const QString &subjectPath)
+QMimeData *mimeOf(Inspection &subject)
 {
-    Inspection subject;
-    subject.load(subjectPath);
     QJsonArray tests;
     QString listing;
     for (Inspection::_Test &test : subject.tests) {
@@ -40,13 +40,32 @@ QMimeData *mimeOf(const QString &subjectPath)
     return data;
 }
 
-bool copyTests(const QString &subjectPath)
+QMimeData *mimeOf(const QString &subjectPath)
 {
-    QMimeData *data = mimeOf(subjectPath);
+    Inspection subject;
+    subject.load(subjectPath);
+    return mimeOf(subject);
+}
+
+StoreResult copyTests(const QString &subjectPath)
+{
+    // A subject not read would go on the clipboard as one with no tests.
+    Inspection subject;
+    const StoreResult loaded = subject.load(subjectPath);
+    if (loaded != StoreResult::Ok && loaded != StoreResult::Damaged)
+        return loaded;
+    QMimeData *data = mimeOf(subject);
     if (!data)
-        return false;
+        return StoreResult::TooLarge;
     QGuiApplication::clipboard()->setMimeData(data, QClipboard::Clipboard);
-    return true;
+    return StoreResult::Ok;
+}
+
+QString notCopied(const StoreResult &result, const QString &subjectPath)
+{
+    if (result == StoreResult::TooLarge)
+        return QCoreApplication::translate("SubjectClipboard", "Тесты обследуемого слишком велики для буфера обмена.");
+    return ReadRefusal::text(result, subjectPath, QCoreApplication::translate("SubjectClipboard", "тесты обследуемого"));
 }
 
 bool hasTests()

@@ -5,6 +5,7 @@
 
 #include <QString>
 
+class Inspection;
 class QMimeData;
 
 // All tests of a subject through the system clipboard: binary JSON
@@ -14,11 +15,15 @@ namespace SubjectClipboard {
 
 extern const QString subjectFormat;
 
-// The clipboard data of the subject file's tests; null when the tests are too
+// The clipboard data of the subject's tests; null when the tests are too
 // large for the format.
+QMimeData *mimeOf(Inspection &subject);
 QMimeData *mimeOf(const QString &subjectPath);
-// Puts the subject's tests on the clipboard; false when there was nothing to put.
-bool copyTests(const QString &subjectPath);
+// Puts the subject's tests on the clipboard: Ok; TooLarge when they do not
+// fit it, or why the subject was not read. The clipboard is then left as it was.
+StoreResult copyTests(const QString &subjectPath);
+// Why a copy did not reach the clipboard, in the examiner's words.
+QString notCopied(const StoreResult &result, const QString &subjectPath);
 // True when the clipboard holds data of the subject format.
 bool hasTests();
 

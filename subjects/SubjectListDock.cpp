@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QListView>
 #include <QMenu>
+#include <QMessageBox>
 #include <QShortcut>
 
 #include <memory>
@@ -53,8 +54,11 @@ void SubjectListDock::announce(const QString &path)
 void SubjectListDock::onActionInspectionCopy()
 {
     const QString path = currentPath();
-    if (!path.isEmpty())
-        SubjectClipboard::copyTests(path);
+    if (path.isEmpty())
+        return;
+    const StoreResult copied = SubjectClipboard::copyTests(path);
+    if (copied != StoreResult::Ok)
+        QMessageBox::warning(this, tr("Воркел"), SubjectClipboard::notCopied(copied, path));
 }
 
 void SubjectListDock::onActionRunExplorer()

@@ -14,6 +14,7 @@
 #include "tests/support/TestHome.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDirIterator>
 #include <QFileSystemModel>
 #include <QLineEdit>
@@ -316,6 +317,7 @@ void TestEditorSubjects::linkedSubjectIsNeitherOpenedNorShownEmpty_data()
     QTest::newRow("tests pasted onto it") << "paste";
     QTest::newRow("its questionnaire asked for") << "questionnaire";
     QTest::newRow("exported") << "export";
+    QTest::newRow("its tests copied") << "copy";
 }
 
 // A link in a subject's place, to a subject elsewhere: nothing there is
@@ -359,6 +361,8 @@ void TestEditorSubjects::linkedSubjectIsNeitherOpenedNorShownEmpty()
     const auto realDialogs = qScopeGuard([] { FileChooser::setChooser(nullptr); });
     if (then == "export")
         dock->onActionExport();
+    if (then == "copy")
+        dock->onActionInspectionCopy();
     QCOMPARE(questionnaires, 0);
     QCOMPARE(answers.asked().size(), then.isEmpty() ? 1 : 2);
     const QString told = answers.asked().last();
@@ -367,6 +371,8 @@ void TestEditorSubjects::linkedSubjectIsNeitherOpenedNorShownEmpty()
     QVERIFY(lastPath.isEmpty() && !lastInspection);
     QVERIFY(editor.inspection().path.isEmpty());
     QVERIFY(watch.sawNothing());
+    // The clipboard keeps what it held.
+    QVERIFY(QApplication::clipboard()->text().startsWith("Т5"));
 }
 
 VUG_TEST_MAIN(TestEditorSubjects, QApplication)

@@ -76,7 +76,7 @@ void TestSubjectClipboard::init()
 
 void TestSubjectClipboard::copiedTestsArePastedAsNewTests()
 {
-    QVERIFY(SubjectClipboard::copyTests(ivanov));
+    QCOMPARE(SubjectClipboard::copyTests(ivanov), StoreResult::Ok);
     QVERIFY(SubjectClipboard::hasTests());
     const QMimeData *data = QApplication::clipboard()->mimeData();
     QVERIFY(data->data(SubjectClipboard::subjectFormat).startsWith("qbjs"));

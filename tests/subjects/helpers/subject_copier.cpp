@@ -10,7 +10,7 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    if (argc < 2 || !SubjectClipboard::copyTests(QString::fromLocal8Bit(argv[1])))
+    if (argc < 2 || SubjectClipboard::copyTests(QString::fromLocal8Bit(argv[1])) != StoreResult::Ok)
         return 1;
     std::printf("copied\n");
     std::fflush(stdout);
