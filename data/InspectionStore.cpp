@@ -4,9 +4,9 @@
 #include "DatabaseSchema.h"
 #include "InspectionDataType.h"
 #include "ProgramWrites.h"
+#include "SaveRefusal.h"
 #include "SharedConnection.h"
 #include "SqliteLengthLimit.h"
-#include "SaveRefusal.h"
 #include "sharedfolder/PlainFile.h"
 #include "sharedfolder/StationLockVfs.h"
 
