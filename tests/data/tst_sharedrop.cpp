@@ -1,0 +1,182 @@
+// A subject saved through an sshfs share whose connection is reset in the
+// midst of the save's commit, by the relay of the test's own that carries it.
+#include "StoreFixtures.h"
+#include "data/SaveRefusal.h"
+#include "tests/support/AnotherProgram.h"
+#include "tests/support/DelayRelay.h"
+#include "tests/support/MessageBoxAnswerer.h"
+#include "tests/support/SshShare.h"
+
+#include <QApplication>
+#include <QScopeGuard>
+
+#include <csignal>
+#include <cstring>
+#include <utility>
+
+using namespace StoreFixtures;
+
+namespace {
+
+// Set by the test: the relay to reset at the next commit, once.
+qint64 g_relayToReset = 0;
+
+// The commit hook of every connection: resets the armed relay and waits
+// until it is gone, so the commit's writes and syncs meet the dropped share.
+int hookCommits(sqlite3 *db, const char **, const sqlite3_api_routines *)
+{
+    sqlite3_commit_hook(db, [](void *) {
+        const pid_t relay = pid_t(std::exchange(g_relayToReset, 0));
+        if (relay > 0 && ::kill(relay, SIGUSR1) == 0) {
+            while (::kill(relay, 0) == 0)
+                QThread::msleep(10);
+        }
+        return 0;
+    }, nullptr);
+    return SQLITE_OK;
+}
+
+// A disk or share that brings less than the file holds, once armed: SQLite
+// takes the bytes missing for zeros, and the page read for damage.
+bool g_cutNextPageRead = false;
+sqlite3_vfs *g_below = nullptr;
+const sqlite3_io_methods *g_databaseBelow = nullptr;
+sqlite3_io_methods g_databaseCut;
+
+int cutRead(sqlite3_file *file, void *into, int bytes, sqlite3_int64 at)
+{
+    // The first page, read at every open, stays whole.
+    if (!g_cutNextPageRead || bytes < 512 || at < bytes)
+        return g_databaseBelow->xRead(file, into, bytes, at);
+    g_cutNextPageRead = false;
+    std::memset(into, 0, size_t(bytes));
+    return SQLITE_IOERR_SHORT_READ;
+}
+
+int cuttingOpen(sqlite3_vfs *, sqlite3_filename name, sqlite3_file *file, int flags, int *outFlags)
+{
+    const int result = g_below->xOpen(g_below, name, file, flags, outFlags);
+    if (result != SQLITE_OK || !file->pMethods || !(flags & SQLITE_OPEN_MAIN_DB))
+        return result;
+    if (!g_databaseBelow) {
+        g_databaseCut = *(g_databaseBelow = file->pMethods);
+        g_databaseCut.xRead = cutRead;
+    }
+    file->pMethods = &g_databaseCut;
+    return result;
+}
+
+void cutReadsWhenArmed()
+{
+    static sqlite3_vfs layer = *(g_below = sqlite3_vfs_find(nullptr));
+    layer.pNext = nullptr;
+    layer.zName = "cutting";
+    layer.xOpen = cuttingOpen;
+    sqlite3_vfs_register(&layer, 1);
+}
+
+bool actAsRelay(const QStringList &words) { return DelayRelay::run(words); }
+
+}  // namespace
+
+class TestShareDrop : public QObject
+{
+    Q_OBJECT
+    QScopedPointer<SshShare> m_share;
+
+private slots:
+    void initTestCase()
+    {
+        cutReadsWhenArmed();
+        sqlite3_auto_extension(reinterpret_cast<void (*)()>(hookCommits));
+        if (!SshShare::missing().isEmpty())
+            return;
+        m_share.reset(new SshShare);
+        QVERIFY2(m_share->start(), qPrintable(m_share->problem()));
+    }
+
+    // A save whose read came back short from an intact file is told as the
+    // disk or share failing, with the retry, never as the file damaged.
+    void readCutShortInSave()
+    {
+        QTemporaryDir folder;
+        const QString file = folder.filePath(QStringLiteral("Петров.qmz"));
+        Inspection inspection(file);
+        inspection.tests = {recordedTest(QStringLiteral("recorded"), 20)};
+        saveTests(inspection);
+        Inspection::_Person person;
+        person.Comments = QStringLiteral("сказал правду");
+        g_cutNextPageRead = true;
+        const StoreResult refused = inspection.savePerson(person);
+        QVERIFY(!g_cutNextPageRead && refused != StoreResult::Ok);
+
+        MessageBoxAnswerer answers({QMessageBox::Retry});
+        QCOMPARE(int(SaveRefusal::settle(nullptr, file, refused, [&] { return inspection.savePerson(person); })),
+                 int(SaveRefusal::Outcome::Saved));
+        QCOMPARE(answers.asked().size(), 1);
+        QVERIFY2(answers.asked()[0].contains(SaveRefusal::outOfReach())
+                     && answers.asked()[0].contains(QStringLiteral("Повторить")),
+                 qPrintable(answers.asked()[0]));
+    }
+
+    // The save is refused for the share away, never for a file gone, moved
+    // or damaged, and its retry, once the share answers, puts the edit in.
+    void connectionResetInSave_data()
+    {
+        QTest::addColumn<QString>("options");
+        QTest::newRow("mount without reconnect: made again before the retry") << QString();
+        QTest::newRow("mount with reconnect") << QStringLiteral("reconnect");
+    }
+
+    void connectionResetInSave()
+    {
+        if (!m_share)
+            QSKIP(qPrintable(QStringLiteral("no network share to test on: ") + SshShare::missing()));
+        QFETCH(QString, options);
+        const QString name = QStringLiteral("mount-") + (options.isEmpty() ? QStringLiteral("plain") : options);
+        const QString relay = DelayRelay::command(QString::fromLatin1(AnotherProgram::flag()), 0);
+        const auto mount = [&] { return m_share->mount(name, relay, SshShare::Cache::Off, options); };
+        QString point = mount();
+        QVERIFY2(!point.isEmpty(), qPrintable(m_share->problem()));
+        const auto unmounted = qScopeGuard([&] { m_share->unmount(point); });
+        const QString file = QDir(point).filePath(QStringLiteral("Петров %1.qmz").arg(name));
+        Inspection inspection(file);
+        inspection.tests = {recordedTest(QStringLiteral("recorded"), 20)};
+        saveTests(inspection);
+        Inspection::_Person person;
+        person.LastName = QStringLiteral("Петров");
+        person.Comments = QStringLiteral("сказал правду");
+
+        g_relayToReset = SshShare::processWith(QFile::encodeName(QCoreApplication::applicationFilePath()).constData(), "relay");
+        QVERIFY(g_relayToReset > 0);
+        const StoreResult refused = inspection.savePerson(person);
+        QVERIFY(refused != StoreResult::Ok);
+
+        // Without reconnect the mount is dead or gone: a retry first finds
+        // it so, then it is made again while the box is open.
+        MessageBoxAnswerer answers({QMessageBox::Retry, QMessageBox::Retry});
+        answers.whileAsking = [&] {
+            if (options.isEmpty() && answers.asked().size() == 2) {
+                m_share->unmount(point);
+                point = mount();
+            }
+        };
+        const SaveRefusal::Outcome outcome =
+            SaveRefusal::settle(nullptr, file, refused, [&] { return inspection.savePerson(person); });
+        QCOMPARE(answers.asked().size(), options.isEmpty() ? 2 : 1);
+        for (const QString &told : answers.asked()) {
+            qInfo().noquote() << told;
+            QVERIFY2(told.contains(SaveRefusal::outOfReach()) && told.contains(QStringLiteral("Повторить")),
+                     qPrintable(told));
+        }
+        QCOMPARE(int(outcome), int(SaveRefusal::Outcome::Saved));
+        Inspection::_Person read;
+        QCOMPARE(int(Inspection(file).loadPerson(read)), int(StoreResult::Ok));
+        QCOMPARE(read.Comments, person.Comments);
+    }
+
+    void cleanupTestCase() { m_share.reset(); }
+};
+
+VUG_TEST_MAIN_BESIDE_ANOTHER(TestShareDrop, QApplication, actAsRelay)
+#include "tst_sharedrop.moc"
