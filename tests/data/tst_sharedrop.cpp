@@ -3,6 +3,7 @@
 #include "StoreFixtures.h"
 #include "data/SaveRefusal.h"
 #include "tests/support/AnotherProgram.h"
+#include "tests/support/DatabaseFileLayer.h"
 #include "tests/support/DelayRelay.h"
 #include "tests/support/MessageBoxAnswerer.h"
 #include "tests/support/SshShare.h"
@@ -39,40 +40,15 @@ int hookCommits(sqlite3 *db, const char **, const sqlite3_api_routines *)
 // A disk or share that brings less than the file holds, once armed: SQLite
 // takes the bytes missing for zeros, and the page read for damage.
 bool g_cutNextPageRead = false;
-sqlite3_vfs *g_below = nullptr;
-const sqlite3_io_methods *g_databaseBelow = nullptr;
-sqlite3_io_methods g_databaseCut;
 
 int cutRead(sqlite3_file *file, void *into, int bytes, sqlite3_int64 at)
 {
     // The first page, read at every open, stays whole.
     if (!g_cutNextPageRead || bytes < 512 || at < bytes)
-        return g_databaseBelow->xRead(file, into, bytes, at);
+        return DatabaseFileLayer::below()->xRead(file, into, bytes, at);
     g_cutNextPageRead = false;
     std::memset(into, 0, size_t(bytes));
     return SQLITE_IOERR_SHORT_READ;
-}
-
-int cuttingOpen(sqlite3_vfs *, sqlite3_filename name, sqlite3_file *file, int flags, int *outFlags)
-{
-    const int result = g_below->xOpen(g_below, name, file, flags, outFlags);
-    if (result != SQLITE_OK || !file->pMethods || !(flags & SQLITE_OPEN_MAIN_DB))
-        return result;
-    if (!g_databaseBelow) {
-        g_databaseCut = *(g_databaseBelow = file->pMethods);
-        g_databaseCut.xRead = cutRead;
-    }
-    file->pMethods = &g_databaseCut;
-    return result;
-}
-
-void cutReadsWhenArmed()
-{
-    static sqlite3_vfs layer = *(g_below = sqlite3_vfs_find(nullptr));
-    layer.pNext = nullptr;
-    layer.zName = "cutting";
-    layer.xOpen = cuttingOpen;
-    sqlite3_vfs_register(&layer, 1);
 }
 
 bool actAsRelay(const QStringList &words) { return DelayRelay::run(words); }
@@ -87,7 +63,7 @@ class TestShareDrop : public QObject
 private slots:
     void initTestCase()
     {
-        cutReadsWhenArmed();
+        DatabaseFileLayer::install([](sqlite3_io_methods &methods) { methods.xRead = cutRead; });
         sqlite3_auto_extension(reinterpret_cast<void (*)()>(hookCommits));
         if (!SshShare::missing().isEmpty())
             return;
@@ -124,7 +100,7 @@ private slots:
     void connectionResetInSave_data()
     {
         QTest::addColumn<QString>("options");
-        QTest::newRow("mount without reconnect: made again before the retry") << QString();
+        QTest::newRow("mount without reconnect, made again at the second retry") << QString();
         QTest::newRow("mount with reconnect") << QStringLiteral("reconnect");
     }
 
@@ -147,23 +123,27 @@ private slots:
         person.LastName = QStringLiteral("Петров");
         person.Comments = QStringLiteral("сказал правду");
 
-        g_relayToReset = SshShare::processWith(QFile::encodeName(QCoreApplication::applicationFilePath()).constData(), "relay");
+        const QByteArray program = QFile::encodeName(QCoreApplication::applicationFilePath());
+        g_relayToReset = SshShare::processWith(program.constData(), "relay");
         QVERIFY(g_relayToReset > 0);
         const StoreResult refused = inspection.savePerson(person);
         QVERIFY(refused != StoreResult::Ok);
 
         // Without reconnect the mount is dead or gone: a retry first finds
         // it so, then it is made again while the box is open.
-        MessageBoxAnswerer answers({QMessageBox::Retry, QMessageBox::Retry});
+        const int retries = options.isEmpty() ? 2 : 1;
+        MessageBoxAnswerer answers({QMessageBox::Retry});
+        if (retries == 2)
+            answers.enqueue(QMessageBox::Retry);
         answers.whileAsking = [&] {
-            if (options.isEmpty() && answers.asked().size() == 2) {
+            if (answers.asked().size() == 2) {
                 m_share->unmount(point);
                 point = mount();
             }
         };
         const SaveRefusal::Outcome outcome =
             SaveRefusal::settle(nullptr, file, refused, [&] { return inspection.savePerson(person); });
-        QCOMPARE(answers.asked().size(), options.isEmpty() ? 2 : 1);
+        QCOMPARE(answers.asked().size(), retries);
         for (const QString &told : answers.asked()) {
             qInfo().noquote() << told;
             QVERIFY2(told.contains(SaveRefusal::outOfReach()) && told.contains(QStringLiteral("Повторить")),
