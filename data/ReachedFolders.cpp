@@ -9,7 +9,7 @@
 
 namespace {
 
-// Stores open on the search's threads too.
+// Stores open on worker threads too.
 QMutex folderMutex;
 
 QHash<QString, FolderReach> &reached()
@@ -20,14 +20,24 @@ QHash<QString, FolderReach> &reached()
 
 QString folderOf(const QString &file) { return QFileInfo(file).absolutePath(); }
 
+bool isTaken(const QString &folder)
+{
+    const QMutexLocker locked(&folderMutex);
+    return reached().contains(folder);
+}
+
 }  // namespace
 
+// Taken outside the mutex: on a far share its looks take round trips.
 void ReachedFolders::note(const QString &file)
 {
     const QString folder = folderOf(file);
+    if (isTaken(folder))
+        return;
+    const FolderReach reach(folder);
     const QMutexLocker locked(&folderMutex);
     if (!reached().contains(folder))
-        reached().insert(folder, FolderReach(folder));
+        reached().insert(folder, reach);
 }
 
 bool ReachedFolders::isLost(const QString &file)
