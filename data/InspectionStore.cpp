@@ -4,6 +4,7 @@
 #include "DatabaseSchema.h"
 #include "InspectionDataType.h"
 #include "ProgramWrites.h"
+#include "ReachedFolders.h"
 #include "SaveRefusal.h"
 #include "SharedConnection.h"
 #include "SqliteLengthLimit.h"
@@ -129,9 +130,12 @@ InspectionStore::InspectionStore(const QString &path, Access access)
         return;
     }
     // Deferred: the probe takes the shared lock, and the reads that follow
-    // keep it rather than taking and checking it anew each time.
+    // keep it rather than taking and checking it anew each time. A file to
+    // be changed has its folder's reach taken: a refusal tells a share gone.
     if (access == ReadOnlyFile)
         QSqlQuery(SharedConnection::database()).exec(QStringLiteral("BEGIN"));
+    else
+        ReachedFolders::note(path);
     // The schema is read under a shared lock; a file another program holds
     // would otherwise pass as one with no schema to refuse.
     QSqlQuery probe(SharedConnection::database());
@@ -157,7 +161,7 @@ QString InspectionStore::refusalOf(const QString &path)
 
 StoreResult InspectionStore::openFailure() const
 {
-    return {m_busy ? StoreResult::Busy : StoreResult::NotOpen, m_failure, m_lock};
+    return {m_busy ? StoreResult::Busy : StoreResult::NotOpen, m_failure, m_lock, m_sqliteCode, m_systemError};
 }
 
 StoreResult InspectionStore::whyNotRead() const
@@ -176,7 +180,7 @@ StoreResult InspectionStore::outcome(bool done, StoreResult::Code failure) const
 {
     if (done)
         return StoreResult::Ok;
-    return {m_busy ? StoreResult::Busy : failure, m_failure, m_lock};
+    return {m_busy ? StoreResult::Busy : failure, m_failure, m_lock, m_sqliteCode, m_systemError};
 }
 
 bool InspectionStore::failed(const QSqlError &error)
@@ -184,6 +188,8 @@ bool InspectionStore::failed(const QSqlError &error)
     m_busy = m_busy || SharedConnection::isBusy(error);
     m_failure = reasonOf(error);
     m_lock = StationLockVfs::verdictOfThisThread();
+    m_sqliteCode = error.nativeErrorCode().toInt() & 0xff;
+    m_systemError = StationLockVfs::systemErrorOfThisThread();
     return false;
 }
 

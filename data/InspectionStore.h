@@ -195,6 +195,9 @@ private:
     QString m_refusal;
     QString m_failure;
     StationLockVerdict m_lock;
+    // SQLite's primary code of the failure and the system's error behind it.
+    int m_sqliteCode = 0;
+    int m_systemError = 0;
 };
 
 class InspectionStore::Batch

@@ -30,7 +30,7 @@ QString ReadRefusal::text(const StoreResult &result, const QString &path, const 
 
 bool ReadRefusal::tell(QWidget *parent, const StoreResult &result, const QString &path, const QString &what)
 {
-    if (result != StoreResult::Busy) {
+    if (result != StoreResult::Busy && !SaveRefusal::isAway(result, path)) {
         QMessageBox::warning(parent, QObject::tr("Воркел"), text(result, path, what));
         return false;
     }

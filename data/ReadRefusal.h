@@ -21,10 +21,11 @@ public:
     static QString reason(const StoreResult &result, const QString &path);
     // The message; what names what was not read (a test, a list of tests).
     static QString text(const StoreResult &result, const QString &path, const QString &what);
-    // Tells a refusal; true when, under a lock, the examiner asks to retry.
+    // Tells a refusal; true when, under a lock or with the file's disk or
+    // share away, the examiner asks to retry.
     static bool tell(QWidget *parent, const StoreResult &result, const QString &path, const QString &what);
-    // Runs read; each refusal is told, under a lock with Retry (read runs
-    // again) or Cancel. The last read's result.
+    // Runs read; each refusal is told, under a lock or with the share away
+    // with Retry (read runs again) or Cancel. The last read's result.
     static StoreResult settle(QWidget *parent, const QString &path, const QString &what,
                               const std::function<StoreResult()> &read);
     // The test's marks and scores read anew as the file holds them, after a

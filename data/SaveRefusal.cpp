@@ -1,6 +1,8 @@
 #include "SaveRefusal.h"
 
 #include "FolderReach.h"
+#include "ReachedFolders.h"
+#include "SharedConnection.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -11,7 +13,10 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include <cerrno>
 #include <cstring>
+
+#include <sqlite3.h>
 
 namespace {
 
@@ -22,20 +27,32 @@ bool hasOwnCause(const StoreResult &result)
     return result == StoreResult::Busy || result == StoreResult::Changed;
 }
 
+// The file's disk or share failed a read or write of the operation, does
+// not answer now, or went from under its folder: whatever stat(2) says of
+// the file then, it is not gone.
+bool failedToReach(const StoreResult &result, const QString &path)
+{
+    return !hasOwnCause(result)
+           && (FolderReach::isOutOfReach(result.systemError())
+               || FolderReach::isOutOfReach(FolderReach::statError(path)) || ReachedFolders::isLost(path));
+}
+
 // Why the file of a refused save is not there; empty when it is, or when the
 // refusal has a cause of its own.
 QString whyAbsent(const StoreResult &result, const QString &path)
 {
-    return hasOwnCause(result) ? QString() : SaveRefusal::absence(FolderReach::statError(path));
+    if (hasOwnCause(result))
+        return QString();
+    return failedToReach(result, path) ? SaveRefusal::outOfReach()
+                                       : SaveRefusal::absence(FolderReach::statError(path));
 }
 
-// Why the lock refused the file or its hold was lost; empty when neither.
+// Why the lock refused the file, lost its hold or could not reach its
+// folder; empty when none of these.
 QString lockProblem(const StoreResult &result)
 {
     const StationLockVerdict::Kind kind = result.lock().kind;
-    if (hasOwnCause(result)
-        || (kind != StationLockVerdict::Kind::Refused && kind != StationLockVerdict::Kind::Lost
-            && kind != StationLockVerdict::Kind::Slow))
+    if (hasOwnCause(result) || kind == StationLockVerdict::Kind::None || kind == StationLockVerdict::Kind::Busy)
         return QString();
     return SaveRefusal::lockReason(result.lock());
 }
@@ -44,8 +61,25 @@ QString lockProblem(const StoreResult &result)
 // saves; nor is a file whose lock was lost or refused.
 bool mayRetry(const StoreResult &result, const QString &path)
 {
-    return result == StoreResult::Busy || !lockProblem(result).isEmpty()
-           || (!hasOwnCause(result) && FolderReach::isOutOfReach(FolderReach::statError(path)));
+    return result == StoreResult::Busy || !lockProblem(result).isEmpty() || failedToReach(result, path);
+}
+
+bool claimsDamage(const StoreResult &result)
+{
+    return result.sqliteCode() == SQLITE_CORRUPT || result.sqliteCode() == SQLITE_NOTADB;
+}
+
+// SQLite takes what a read brought for damage, also where the share failed
+// midway and brought less than the file holds: the damage is told only when
+// a read of the whole file finds it; otherwise the read is what failed.
+// Looked at once: the result handed back claims nothing more.
+StoreResult asFound(const StoreResult &result, const QString &path)
+{
+    if (!claimsDamage(result))
+        return result;
+    const bool damaged = !SharedConnection::integrityProblem(path, QStringLiteral("refusal")).isEmpty();
+    return {result.code(), result.cause(), result.lock(), damaged ? 0 : SQLITE_IOERR,
+            damaged ? result.systemError() : EIO};
 }
 
 QString shown(const QByteArray &path) { return QDir::toNativeSeparators(QFile::decodeName(path)); }
@@ -129,8 +163,14 @@ QString notSaved(const QString &edit)
 
 }  // namespace
 
-QString SaveRefusal::reason(const StoreResult &result, const QString &path)
+bool SaveRefusal::isAway(const StoreResult &result, const QString &path)
 {
+    return result.lock().kind == StationLockVerdict::Kind::Failed || failedToReach(asFound(result, path), path);
+}
+
+QString SaveRefusal::reason(const StoreResult &refused, const QString &path)
+{
+    const StoreResult result = asFound(refused, path);
     if (result == StoreResult::Busy)
         return busyReason(result.lock());
     if (result == StoreResult::Changed)
@@ -200,8 +240,9 @@ void SaveRefusal::tellLost(QWidget *parent, const StoreResult &result, const QSt
     QMessageBox::warning(parent, QObject::tr("Воркел"), failure(result, path) + tr("\nИзменение не сохранено."));
 }
 
-QString SaveRefusal::text(const StoreResult &result, const QString &path, bool canClose, const QString &edit)
+QString SaveRefusal::text(const StoreResult &refused, const QString &path, bool canClose, const QString &edit)
 {
+    const StoreResult result = asFound(refused, path);
     const QString file = QDir::toNativeSeparators(path);
     if (result == StoreResult::Changed)
         return tr("%1: изменение не сохранено, показано то, что записано в файле.").arg(result.cause())
@@ -221,12 +262,11 @@ SaveRefusal::Outcome SaveRefusal::settle(QWidget *parent, const QString &path, S
                                          const std::function<StoreResult()> &save, bool canClose,
                                          const QString &edit)
 {
-    while (mayRetry(result, path)) {
+    for (result = asFound(result, path); mayRetry(result, path); result = asFound(save(), path)) {
         if (ask(parent, text(result, path, canClose, edit), QMessageBox::Retry, tr("Повторить сохранение"),
                 QMessageBox::Discard, tr("Отменить изменение"))
             != QMessageBox::Retry)
             return Outcome::Dropped;
-        result = save();
     }
     if (result == StoreResult::Ok)
         return Outcome::Saved;

@@ -14,8 +14,13 @@ class SaveRefusal
 {
 public:
     // Why, in the examiner's words: the lock, the file gone or out of reach,
-    // another program's change, or the cause the system gave.
+    // another program's change, or the cause the system gave. A failed read
+    // or write of the file's disk or share is never told as the file gone or
+    // damaged, unless a read of the file shows it is.
     static QString reason(const StoreResult &result, const QString &path);
+    // The file's disk, share or lock folder failed the operation or does not
+    // answer now: a retry may do once it answers.
+    static bool isAway(const StoreResult &result, const QString &path);
     // What the station lock found, in the examiner's words: the holder of a
     // busy file, the place that refused a lock, a hold lost, a lock folder
     // out of reach; empty when it found nothing.

@@ -24,9 +24,12 @@ public:
     // The cause as the system or the check gave it: for Changed, what changed
     // (a test's name or a record's); else the system's words, or empty.
     StoreResult(Code code, const QString &cause) : m_code(code), m_cause(cause) {}
-    // With what the station lock found, when it kept the file from the operation.
-    StoreResult(Code code, const QString &cause, const StationLockVerdict &lock)
-        : m_code(code), m_cause(cause), m_lock(lock)
+    // With what the station lock found, when it kept the file from the
+    // operation, and how SQLite failed: its primary result code and the
+    // system's error number behind an I/O error, 0 when none.
+    StoreResult(Code code, const QString &cause, const StationLockVerdict &lock, int sqliteCode = 0,
+                int systemError = 0)
+        : m_code(code), m_cause(cause), m_lock(lock), m_sqliteCode(sqliteCode), m_systemError(systemError)
     {
     }
 
@@ -44,9 +47,13 @@ public:
     Code code() const { return m_code; }
     const QString &cause() const { return m_cause; }
     const StationLockVerdict &lock() const { return m_lock; }
+    int sqliteCode() const { return m_sqliteCode; }
+    int systemError() const { return m_systemError; }
 
 private:
     Code m_code;
     QString m_cause;
     StationLockVerdict m_lock;
+    int m_sqliteCode = 0;
+    int m_systemError = 0;
 };

@@ -40,6 +40,7 @@ struct LockedFile {
 
 // SQLite runs the layer on the thread of the call that fails.
 thread_local StationLockVerdict lastVerdict;
+thread_local int lastSystemError = 0;
 
 const StationLockVerdict kLost{StationLockVerdict::Kind::Lost};
 
@@ -78,6 +79,17 @@ bool mayWrite(const std::shared_ptr<StationHold> &hold, StationHold::Look look)
 }
 
 bool mayWrite(sqlite3_file *file, StationHold::Look look) { return mayWrite(head(file)->hold, look); }
+
+// The result of a call of the layer below, the system's error of its
+// failure noted as the file kept it.
+int noted(sqlite3_file *file, int result)
+{
+    int error = 0;
+    if ((result & 0xff) == SQLITE_IOERR
+        && methods(file)->xFileControl(inner(file), SQLITE_FCNTL_LAST_ERRNO, &error) == SQLITE_OK && error != 0)
+        lastSystemError = error;
+    return result;
+}
 
 // The station lock first: a file another station holds gets no shared lock,
 // and SQLite's busy wait tries again. A transaction that is to write starts
@@ -120,32 +132,35 @@ int lockedLock(sqlite3_file *file, int level)
     if (level >= SQLITE_LOCK_RESERVED
         && !mayWrite(file, starts ? StationHold::Look::AtPlace : StationHold::Look::ClockOnly))
         return SQLITE_IOERR_LOCK;
-    const int result = methods(file)->xLock(inner(file), level);
+    const int result = noted(file, methods(file)->xLock(inner(file), level));
     if (result == SQLITE_OK)
         locked->level = std::max(locked->level, level);
     return result;
 }
 
-int lockedRead(sqlite3_file *f, void *to, int n, sqlite3_int64 at) { return methods(f)->xRead(inner(f), to, n, at); }
+int lockedRead(sqlite3_file *f, void *to, int n, sqlite3_int64 at)
+{
+    return noted(f, methods(f)->xRead(inner(f), to, n, at));
+}
 int lockedWrite(sqlite3_file *f, const void *from, int n, sqlite3_int64 at)
 {
     if (!mayWrite(f, StationHold::Look::ClockOnly))
         return SQLITE_IOERR_WRITE;
-    return methods(f)->xWrite(inner(f), from, n, at);
+    return noted(f, methods(f)->xWrite(inner(f), from, n, at));
 }
 int lockedTruncate(sqlite3_file *f, sqlite3_int64 size)
 {
     if (!mayWrite(f, StationHold::Look::ClockOnly))
         return SQLITE_IOERR_TRUNCATE;
-    return methods(f)->xTruncate(inner(f), size);
+    return noted(f, methods(f)->xTruncate(inner(f), size));
 }
 int lockedSync(sqlite3_file *f, int flags)
 {
     if (!mayWrite(f, StationHold::Look::ClockOnly))
         return SQLITE_IOERR_FSYNC;
-    return methods(f)->xSync(inner(f), flags);
+    return noted(f, methods(f)->xSync(inner(f), flags));
 }
-int lockedFileSize(sqlite3_file *f, sqlite3_int64 *size) { return methods(f)->xFileSize(inner(f), size); }
+int lockedFileSize(sqlite3_file *f, sqlite3_int64 *size) { return noted(f, methods(f)->xFileSize(inner(f), size)); }
 int lockedUnlock(sqlite3_file *f, int level)
 {
     const int result = methods(f)->xUnlock(inner(f), level);
@@ -241,9 +256,13 @@ int lockedOpen(sqlite3_vfs *, sqlite3_filename name, sqlite3_file *file, int fla
     new (&locked->hold) std::shared_ptr<StationHold>(
         journal ? StationLock::holdOf(QByteArray(sqlite3_filename_database(name))) : nullptr);
     new (&locked->refusal) StationLockVerdict();
-    if (database)
+    if (database) {
         lastVerdict = StationLockVerdict();
+        lastSystemError = 0;
+    }
     const int result = unixVfs->xOpen(unixVfs, name, inner(file), flags, outFlags);
+    if (result != SQLITE_OK)
+        lastSystemError = errno;
     if (inner(file)->pMethods) {
         locked->base.pMethods = &kLockedMethods;
     } else {
@@ -263,7 +282,10 @@ int lockedDelete(sqlite3_vfs *, const char *name, int syncFolder)
         if (!mayWrite(StationLock::holdOf(path.chopped(kJournal.size())), StationHold::Look::ClockOnly))
             return SQLITE_IOERR_DELETE;
     }
-    return unixVfs->xDelete(unixVfs, name, syncFolder);
+    const int result = unixVfs->xDelete(unixVfs, name, syncFolder);
+    if (result != SQLITE_OK)
+        lastSystemError = errno;
+    return result;
 }
 
 // The name made absolute, its links left as they are: the "unix" layer
@@ -323,4 +345,9 @@ void StationLockVfs::makeDefault()
 StationLockVerdict StationLockVfs::verdictOfThisThread()
 {
     return lastVerdict;
+}
+
+int StationLockVfs::systemErrorOfThisThread()
+{
+    return lastSystemError;
 }

@@ -22,4 +22,9 @@ public:
     // refused. None from a main database's open on. Read right after a
     // failing SQLite call, it is that call's.
     static StationLockVerdict verdictOfThisThread();
+    // The system's error number of the last read, write, sync or open of a
+    // database or its journal that failed on this thread since a main
+    // database's open; 0 when none failed. A share that drops answers EIO
+    // or ENOTCONN there, where SQLite tells only a disk I/O error.
+    static int systemErrorOfThisThread();
 };

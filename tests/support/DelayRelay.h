@@ -7,6 +7,7 @@
 #include <arpa/inet.h>
 #include <chrono>
 #include <condition_variable>
+#include <csignal>
 #include <deque>
 #include <mutex>
 #include <netinet/in.h>
@@ -88,6 +89,24 @@ private:
     std::deque<Chunk> m_chunks;
 };
 
+// The relay's socket to sshd, reset when the test sends the relay SIGUSR1:
+// the share's connection drops in the midst of whatever it carries.
+inline int &resetSocket()
+{
+    static int socket = -1;
+    return socket;
+}
+
+inline void resetOnSignal(int server)
+{
+    resetSocket() = server;
+    std::signal(SIGUSR1, [](int) {
+        const linger abort{1, 0};
+        ::setsockopt(resetSocket(), SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+        ::_exit(1);
+    });
+}
+
 // The relay as ssh's ProxyCommand: this program, started with the flag its
 // main hands the words after it to run() by; ssh puts the port for "%p".
 inline QString command(const QString &flag, int delayMs)
@@ -109,6 +128,7 @@ inline bool run(const QStringList &words)
     ::setsockopt(server, IPPROTO_TCP, TCP_NODELAY, &noDelay, sizeof noDelay);
     if (server < 0 || ::connect(server, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0)
         return false;
+    resetOnSignal(server);
     const std::chrono::milliseconds delay(words.value(2).toInt());
     Way out(STDIN_FILENO, server, delay), back(server, STDOUT_FILENO, delay);
     std::thread outward([&out] { out.run(); });

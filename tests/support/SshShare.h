@@ -103,7 +103,9 @@ public:
     // with problem() saying why. Cache::Defaults: sshfs's own caching, which
     // keeps attributes, names and pages for seconds, instead of none.
     enum class Cache { Off, Defaults };
-    QString mount(const QString &name, const QString &proxy = QString(), Cache cache = Cache::Off)
+    // More sshfs options, as "reconnect", when given.
+    QString mount(const QString &name, const QString &proxy = QString(), Cache cache = Cache::Off,
+                  const QString &more = QString())
     {
         const QString point = path(name);
         QDir().mkpath(point);
@@ -119,7 +121,8 @@ public:
                                     .arg(path("user"), point)
                                 + (cache == Cache::Off ? QStringLiteral(",direct_io,dir_cache=no,entry_timeout=0,"
                                                                         "attr_timeout=0,negative_timeout=0")
-                                                       : QString());
+                                                       : QString())
+                                + (more.isEmpty() ? QString() : "," + more);
         QStringList arguments{"-F", "/dev/null", remote, point, "-o", options};
         if (!proxy.isEmpty())
             arguments << "-o" << "ProxyCommand=" + proxy;
