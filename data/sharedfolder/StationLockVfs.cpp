@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <fcntl.h>
 #include <memory>
 #include <new>
 #include <unistd.h>
@@ -40,6 +41,7 @@ struct LockedFile {
 
 // SQLite runs the layer on the thread of the call that fails.
 thread_local StationLockVerdict lastVerdict;
+thread_local bool lastNameTaken = false;
 
 const StationLockVerdict kLost{StationLockVerdict::Kind::Lost};
 
@@ -209,8 +211,6 @@ const sqlite3_io_methods kLockedMethods = {
     lockedUnfetch,
 };
 
-// A database's rollback journal is written under its database's hold;
-// temporary files pass through as "unix" files.
 // A file made anew where its lock is refused would stay behind empty, and
 // be listed as a subject nobody can write: it is not made.
 bool refusesNewFile(const char *name, int flags)
@@ -224,12 +224,31 @@ bool refusesNewFile(const char *name, int flags)
     return true;
 }
 
+// A file asked for as new is made here and only here, exclusively, also on a
+// share: of programs making one name at once one makes it, and the others
+// find the name taken and open nothing.
+bool makesNewFile(const char *name)
+{
+    lastNameTaken = false;
+    if (!sqlite3_uri_boolean(name, StationLockVfs::kNewFile, 0))
+        return true;
+    const int made = ::open(name, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (made < 0) {
+        lastNameTaken = errno == EEXIST;
+        return false;
+    }
+    ::close(made);
+    return true;
+}
+
+// A database's rollback journal is written under its database's hold;
+// temporary files pass through as "unix" files.
 int lockedOpen(sqlite3_vfs *, sqlite3_filename name, sqlite3_file *file, int flags, int *outFlags)
 {
     const bool database = flags & SQLITE_OPEN_MAIN_DB, journal = flags & SQLITE_OPEN_MAIN_JOURNAL;
     if (!name || (!database && !journal))
         return unixVfs->xOpen(unixVfs, name, file, flags, outFlags);
-    if (database && refusesNewFile(name, flags)) {
+    if (database && (refusesNewFile(name, flags) || !makesNewFile(name))) {
         file->pMethods = nullptr;
         return SQLITE_CANTOPEN;
     }
@@ -323,4 +342,9 @@ void StationLockVfs::makeDefault()
 StationLockVerdict StationLockVfs::verdictOfThisThread()
 {
     return lastVerdict;
+}
+
+bool StationLockVfs::newFileNameTaken()
+{
+    return lastNameTaken;
 }
