@@ -303,30 +303,8 @@ void TestSubjectStore::aLockedSubjectStaysAndItsLockIsTold()
 void TestSubjectStore::programsAddingSubjectsAtOnceEachMakeTheirOwn()
 {
     constexpr int kTimes = 40;
-    QProcess programs[2];
-    for (QProcess &program : programs) {
-        program.start(SUBJECT_MAKER, {store});
-        QVERIFY(program.waitForStarted());
-    }
-    QSet<QString> made;
-    for (int time = 0; time < kTimes; ++time) {
-        for (QProcess &program : programs)
-            program.write("\n");
-        for (QProcess &program : programs)
-            QVERIFY(program.waitForBytesWritten(60000));
-        for (QProcess &program : programs) {
-            while (!program.canReadLine())
-                QVERIFY(program.waitForReadyRead(60000));
-            const QString path = QString::fromUtf8(program.readLine()).trimmed();
-            QVERIFY2(path.startsWith(store), qPrintable(path));
-            made << path;
-        }
-    }
-    for (QProcess &program : programs) {
-        program.closeWriteChannel();
-        QVERIFY(program.waitForFinished(60000));
-    }
-    QCOMPARE(made.size(), 2 * kTimes);
+    const QStringList made = addedAtOnce(SUBJECT_MAKER, {store, store}, kTimes);
+    QCOMPARE(QSet<QString>(made.cbegin(), made.cend()).size(), 2 * kTimes);
     QCOMPARE(QDir(store).entryList({"*.qmz"}, QDir::Files).size(), 2 * kTimes);
 }
 
