@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <memory>
 #include <new>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <sqlite3.h>
@@ -234,7 +235,9 @@ bool makesNewFile(const char *name)
         return true;
     const int made = ::open(name, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (made < 0) {
-        lastNameTaken = errno == EEXIST;
+        // sftp has no word for a name taken: sshfs tells it as EPERM.
+        struct stat there {};
+        lastNameTaken = errno == EEXIST || ::lstat(name, &there) == 0;
         return false;
     }
     ::close(made);
