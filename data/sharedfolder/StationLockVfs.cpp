@@ -230,7 +230,6 @@ bool refusesNewFile(const char *name, int flags)
 // find the name taken and open nothing.
 bool makesNewFile(const char *name)
 {
-    lastNameTaken = false;
     if (!sqlite3_uri_boolean(name, StationLockVfs::kNewFile, 0))
         return true;
     const int made = ::open(name, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
@@ -251,6 +250,7 @@ int lockedOpen(sqlite3_vfs *, sqlite3_filename name, sqlite3_file *file, int fla
     const bool database = flags & SQLITE_OPEN_MAIN_DB, journal = flags & SQLITE_OPEN_MAIN_JOURNAL;
     if (!name || (!database && !journal))
         return unixVfs->xOpen(unixVfs, name, file, flags, outFlags);
+    lastNameTaken = false;
     if (database && (refusesNewFile(name, flags) || !makesNewFile(name))) {
         file->pMethods = nullptr;
         return SQLITE_CANTOPEN;
