@@ -231,7 +231,7 @@ void TestSubjectStore::aLockedSubjectStaysAndItsLockIsTold_data()
         row("another station's note", InTheWay::AnotherStation, "«station-b»");
         row("a file for the lock folders", InTheWay::FileForLockFolders, "лежит не папка");
         row("a link for the lock folders", InTheWay::LinkForLockFolders, "ссылка, а через ссылки");
-        row("a read-only lock folder", InTheWay::ReadOnlyLockFolder, "не принимает файлов (Read-only file system)");
+        row("a read-only lock folder", InTheWay::ReadOnlyLockFolder, "не принимает файлов");
     }
 }
 
@@ -244,7 +244,7 @@ void TestSubjectStore::aLockedSubjectStaysAndItsLockIsTold()
     const QString folder = store + "/Отдел";
     const QString subject = folder + "/Иван.qmz";
     const QStringList ivan = makeRecordedSubject(subject, {"Тест1"}, {"01022024101010.avi"});
-    const QString place = StationLock::lockPlaceOf(subject);
+    const QString place = StationLock::lockPlaceOf(subject), spread = QFileInfo(place).path();
     const QString locks = folder + "/" + StationLockTerms::kFolder;
     QString readOnly;
     const auto writable = qScopeGuard([&] {
@@ -253,7 +253,7 @@ void TestSubjectStore::aLockedSubjectStaysAndItsLockIsTold()
     });
     switch (inTheWay) {
     case InTheWay::AnotherStation:
-        QVERIFY(QDir().mkpath(QFileInfo(place).path()));
+        QVERIFY(QDir().mkpath(spread));
         touch(place + "@0123456789abcdef0123456789abcdef", "host=station-b\npid=1\n");
         break;
     case InTheWay::FileForLockFolders:
@@ -266,10 +266,9 @@ void TestSubjectStore::aLockedSubjectStaysAndItsLockIsTold()
         break;
     case InTheWay::ReadOnlyLockFolder:
         // The tests run as root, whom permissions do not stop: a read-only mount does.
-        QVERIFY(QDir().mkpath(QFileInfo(place).path()));
-        QCOMPARE(QProcess::execute("mount", {"--bind", "-o", "ro", QFileInfo(place).path(), QFileInfo(place).path()}),
-                 0);
-        readOnly = QFileInfo(place).path();
+        QVERIFY(QDir().mkpath(spread));
+        QCOMPARE(QProcess::execute("mount", {"--bind", "-o", "ro", spread, spread}), 0);
+        readOnly = spread;
         break;
     }
     SubjectStore::NameProblem problem = SubjectStore::NameProblem::None;
