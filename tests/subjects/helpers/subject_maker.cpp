@@ -17,7 +17,8 @@ int main(int argc, char *argv[])
     for (std::string go; std::getline(std::cin, go);) {
         StoreResult made;
         const QString path = SubjectStore::createSubject(folder, QStringLiteral("Новый обследуемый%0"), &made);
-        const QString told = made == StoreResult::Ok ? path : QStringLiteral("not made: ") + SaveRefusal::reason(made, path);
+        const QString told =
+            made == StoreResult::Ok ? path : QStringLiteral("not made: ") + SaveRefusal::reason(made, path);
         std::printf("%s\n", told.toUtf8().constData());
         std::fflush(stdout);
     }
