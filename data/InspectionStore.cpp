@@ -92,6 +92,20 @@ QString ownerText(const QString &testId)
 
 namespace {
 thread_local const InspectionStore::Batch *activeBatch = nullptr;
+
+SharedConnection::Creation creationOf(InspectionStore::Access access)
+{
+    switch (access) {
+    case InspectionStore::CreateFile:
+        return SharedConnection::MayCreate;
+    case InspectionStore::NewFile:
+        return SharedConnection::MakeNew;
+    case InspectionStore::ExistingFile:
+    case InspectionStore::ReadOnlyFile:
+        break;
+    }
+    return SharedConnection::MustExist;
+}
 }  // namespace
 
 InspectionStore::InspectionStore(const QString &path, Access access)
@@ -115,15 +129,15 @@ InspectionStore::InspectionStore(const QString &path, Access access)
         m_failure = m_refusal;
         return;
     }
-    if (path.isEmpty() || (access != CreateFile && !isReadable(path, m_failure)))
+    const bool mayCreate = access == CreateFile || access == NewFile;
+    if (path.isEmpty() || (!mayCreate && !isReadable(path, m_failure)))
         return;
-    const bool mayCreate = access == CreateFile;
     // A file made anew under the name holds nothing this program wrote there before.
     if (mayCreate && !file.exists())
         ProgramWrites::thisProgram().forget(path);
-    if (!SharedConnection::openFile(path, QStringLiteral("inspection"),
-                                    mayCreate ? SharedConnection::MayCreate : SharedConnection::MustExist)) {
+    if (!SharedConnection::openFile(path, QStringLiteral("inspection"), creationOf(access))) {
         failed(SharedConnection::database().lastError());
+        m_nameTaken = access == NewFile && StationLockVfs::newFileNameTaken();
         // Gone since it was looked at: told as gone, never made anew.
         if (!mayCreate && !QFileInfo::exists(path) && !QFileInfo(path).isSymLink())
             m_failure = tr("файла нет");

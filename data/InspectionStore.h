@@ -31,6 +31,9 @@ public:
         // As ExistingFile, to read only: every read sees the file as it was
         // at the first, under one shared lock held until the store ends.
         ReadOnlyFile,
+        // Made by this store, never one that is there: of programs making
+        // one name at once, one opens it and the others find it taken.
+        NewFile,
     };
 
     struct Row {
@@ -52,6 +55,8 @@ public:
     class Batch;
 
     bool isOpen() const { return m_open; }
+    // Whether a NewFile store found its name taken: nothing was made or opened.
+    bool nameTaken() const { return m_nameTaken; }
     // Why a file that is there was not opened: a link, no regular file, or a schema
     // the program never makes (triggers, views, other tables or columns).
     // Nothing of such a file is read or changed. Empty otherwise.
@@ -190,6 +195,7 @@ private:
     // Made within a batch of its file: it runs in the batch's transaction.
     bool m_nested = false;
     bool m_busy = false;
+    bool m_nameTaken = false;
     // Row ids by kind and owner.
     QHash<int, QHash<QString, QVector<qint64>>> m_places;
     QString m_refusal;

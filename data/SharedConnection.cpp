@@ -108,13 +108,16 @@ bool SharedConnection::openFile(const QString &path, const QString &tag, Creatio
         connection.setConnectOptions();
         connection.setDatabaseName(path);
     } else {
-        // SQLite itself refuses to make it: a check before the open would race
-        // with another program deleting the file.
+        // SQLite itself refuses to make it, or to open one that is there: a
+        // check before the open would race with another program deleting or
+        // making the file.
         connection.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI"));
         connection.setDatabaseName(QStringLiteral("file://")
                                    + QString::fromLatin1(QUrl::toPercentEncoding(
                                        QFileInfo(path).absoluteFilePath(), QByteArrayLiteral("/")))
-                                   + QStringLiteral("?mode=rw"));
+                                   + (creation == MustExist ? QStringLiteral("?mode=rw")
+                                                            : QStringLiteral("?mode=rwc&%1=1").arg(QLatin1String(
+                                                                  StationLockVfs::kNewFile))));
     }
     if (!connection.open())
         return false;

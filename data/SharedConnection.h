@@ -36,8 +36,9 @@ public:
     // path that is there but no regular file (a FIFO, a device) is not opened:
     // it would block or never end. The tag tells the users of the connection
     // apart. A file that must exist is never made, also when it goes between
-    // a look and the open.
-    enum Creation { MayCreate, MustExist };
+    // a look and the open; one to be made new is never one that is there,
+    // also when another program makes it meanwhile.
+    enum Creation { MayCreate, MustExist, MakeNew };
     static bool openFile(const QString &path, const QString &tag, Creation creation);
     // The files SQLite keeps beside a database: its rollback journal, its
     // write-ahead log and the log's index. A journal left there is rolled into

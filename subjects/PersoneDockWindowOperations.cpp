@@ -7,9 +7,7 @@
 #include "_PersoneDock_TreeView.h"
 #include "data/FileManager.h"
 #include "data/FileChooser.h"
-#include "data/Inspection.h"
 #include "data/SaveRefusal.h"
-#include "data/sharedfolder/StationLock.h"
 #include "data/WaitCursor.h"
 
 #include <QAction>
@@ -70,11 +68,11 @@ void PersoneDockWindow::action_DeleteFolder()
                                   QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
             == QMessageBox::Yes) {
             clearSelection();
-            const bool removed = QDir(folder).removeRecursively();
+            const SubjectStore::Refusal refusal = SubjectStore::removeFolder(folder);
             // Whatever went, a subject loaded from inside must not outlive its file.
             announceRemoval();
-            if (!removed)
-                QMessageBox::warning(this, tr("Воркел"), tr("Папку %1 не удалось удалить полностью.").arg(folder));
+            if (!refusal.path.isEmpty())
+                QMessageBox::warning(this, tr("Воркел"), SubjectStore::folderRemovalRefusal(folder, refusal));
         }
     }
     updateActions();
@@ -118,13 +116,12 @@ void PersoneDockWindow::action_AddUser()
         updateActions();
         return;
     }
-    const QString path = SubjectStore::freeSubjectPath(pathOf(folder), tr("Новый обследуемый%0"));
+    StoreResult made;
+    const QString path = SubjectStore::createSubject(pathOf(folder), tr("Новый обследуемый%0"), &made);
     if (path.isEmpty()) {
         updateActions();
         return;
     }
-    Inspection subject(path);
-    const StoreResult made = subject.saveTestStruct(nullptr);
     if (made != StoreResult::Ok) {
         QMessageBox::warning(this, tr("Воркел"), tr("Не удалось создать файл обследуемого\n%1\n(%2)")
                                                      .arg(path, SaveRefusal::reason(made, path)));
@@ -154,19 +151,13 @@ void PersoneDockWindow::action_DeleteUser()
                               QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
         != QMessageBox::Yes)
         return;
-    const QString failed = SubjectStore::trashSubject(path);
-    if (failed != path) {
+    const SubjectStore::Refusal refusal = SubjectStore::trashSubject(path);
+    if (refusal.path != path) {
         clearSelection();
         announceRemoval();
     }
-    if (!failed.isEmpty()) {
-        const StationLockVerdict holder = failed == path ? StationLock::holderOf(path) : StationLockVerdict();
-        const bool held = !holder.host.isEmpty();
-        QMessageBox::warning(this, tr("Воркел"),
-                             tr("Не удалось переместить в корзину файл\n%1\nОстальные файлы обследуемого не тронуты.")
-                                     .arg(failed)
-                                 + (held ? QStringLiteral("\n(%1)").arg(SaveRefusal::busyReason(holder)) : QString()));
-    }
+    if (!refusal.path.isEmpty())
+        QMessageBox::warning(this, tr("Воркел"), SubjectStore::trashRefusal(refusal));
     updateActions();
 }
 
@@ -184,7 +175,8 @@ void PersoneDockWindow::renameEntry(const QModelIndex &index, const QString &tex
     const bool folder = isFolder(index);
     clearSelection();
     SubjectStore::NameProblem problem;
-    const QString newPath = SubjectStore::rename(oldPath, text, folder, &problem);
+    SubjectStore::Refusal locked;
+    const QString newPath = SubjectStore::rename(oldPath, text, folder, &problem, &locked);
     (folder ? m_shownFolder : m_shownFile) = newPath.isEmpty() ? oldPath : newPath;
     QTimer::singleShot(kShowDelayMs, this, folder ? &PersoneDockWindow::onUpdate_ItemVisible_Folder
                                                   : &PersoneDockWindow::onUpdate_ItemVisible_File);
@@ -193,41 +185,9 @@ void PersoneDockWindow::renameEntry(const QModelIndex &index, const QString &tex
         emit notyfyCreatePersoneLinkAndVerify(QString());
         return;
     }
-    QString why;
-    switch (problem) {
-    case SubjectStore::NameProblem::None:
-    case SubjectStore::NameProblem::Unchanged:
-        return;
-    case SubjectStore::NameProblem::Empty:
-        why = tr("Имя не может быть пустым.");
-        break;
-    case SubjectStore::NameProblem::Separator:
-        why = tr("Имя не может содержать символы «/» и «\\».");
-        break;
-    case SubjectStore::NameProblem::LeadingDot:
-        why = tr("Имя не может начинаться с точки.");
-        break;
-    case SubjectStore::NameProblem::Control:
-        why = tr("Имя не может содержать переводы строки и управляющие символы.");
-        break;
-    case SubjectStore::NameProblem::TooLong:
-        why = tr("Имя слишком длинное: самое длинное из имён файлов займёт %1 байт, "
-                 "а файловая система допускает не больше %2.")
-                  .arg(SubjectStore::longestOwnedName(oldPath, text, folder))
-                  .arg(SubjectStore::nameLimit(QFileInfo(oldPath).absolutePath()));
-        break;
-    case SubjectStore::NameProblem::Taken:
-        why = tr("Имя «%1» в этой папке уже занято.").arg(text.trimmed());
-        break;
-    case SubjectStore::NameProblem::Busy:
-        why = tr("Не удалось переименовать «%1»: %2.")
-                  .arg(QFileInfo(oldPath).fileName(), SaveRefusal::busyReason(StationLock::holderOf(oldPath)));
-        break;
-    case SubjectStore::NameProblem::Failed:
-        why = SubjectStore::refusedName(oldPath, text, folder);
-        break;
-    }
-    QMessageBox::warning(this, tr("Воркел"), why + QLatin1Char('\n') + tr("Прежнее имя сохранено."));
+    const QString why = SubjectStore::renameRefusal(oldPath, text, folder, problem, locked);
+    if (!why.isEmpty())
+        QMessageBox::warning(this, tr("Воркел"), why);
 }
 
 void PersoneDockWindow::onActionInspectionCopy()

@@ -2,14 +2,19 @@
 
 #include "data/Inspection.h"
 #include "data/InspectionMedia.h"
+#include "data/InspectionStore.h"
+#include "data/SaveRefusal.h"
 #include "data/sharedfolder/StationLock.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 
 #include <limits>
+#include <memory>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -29,15 +34,50 @@ QString refusedLetters(const QString &name)
     return named.join(QStringLiteral(", "));
 }
 
-// Never in the middle of another station's write of the file.
-bool renameSubjectFile(const QString &path, const QString &target, SubjectStore::NameProblem *problem)
+// The subject files of an entry: a subject itself, or those in a folder and below.
+QStringList subjectsOf(const QString &path, bool folder)
 {
-    const StationLock lock(path);
-    if (lock.outcome() == StationLock::Outcome::Busy) {
-        *problem = SubjectStore::NameProblem::Busy;
-        return false;
+    if (!folder)
+        return {path};
+    QStringList subjects;
+    // Links and what else is not a file are named too: their locks refuse them.
+    QDirIterator files(path, {QLatin1Char('*') + kSubjectExtension}, QDir::Files | QDir::System,
+                       QDirIterator::Subdirectories);
+    while (files.hasNext())
+        subjects << files.next();
+    return subjects;
+}
+
+// The locks of the entry's subjects, held while the result lives: none is
+// changed in the middle of another station's write, nor where its lock is
+// refused. Stops at the first that does not let its subject change.
+std::vector<std::unique_ptr<StationLock>> lockSubjects(const QString &path, bool folder,
+                                                       SubjectStore::Refusal *refusal)
+{
+    std::vector<std::unique_ptr<StationLock>> held;
+    for (const QString &subject : subjectsOf(path, folder)) {
+        held.push_back(std::make_unique<StationLock>(subject));
+        if (!held.back()->allows()) {
+            *refusal = {subject, held.back()->verdict()};
+            break;
+        }
     }
-    return lock.allows() && QFile::rename(path, target);
+    return held;
+}
+
+// What the lock found, with the subject it found it at when that is inside the entry.
+QString lockedCause(const QString &entry, const SubjectStore::Refusal &locked)
+{
+    const QString why = SaveRefusal::lockReason(locked.lock);
+    if (locked.path == entry)
+        return why;
+    return QStringLiteral("%1 — %2").arg(QDir::toNativeSeparators(QDir(entry).relativeFilePath(locked.path)), why);
+}
+
+QString subjectPathOf(const QString &folder, const QString &pattern, int number)
+{
+    return folder + QLatin1Char('/') + QString(pattern).replace(QLatin1String("%0"), QString::number(number))
+           + kSubjectExtension;
 }
 
 }  // namespace
@@ -53,14 +93,19 @@ QString SubjectStore::createFolder(const QString &parent, const QString &pattern
     return QString();
 }
 
-QString SubjectStore::freeSubjectPath(const QString &folder, const QString &pattern)
+QString SubjectStore::createSubject(const QString &folder, const QString &pattern, StoreResult *result)
 {
     for (int i = 0; i < kNameAttempts; ++i) {
-        const QString candidate = folder + QLatin1Char('/') + QString(pattern).replace(QLatin1String("%0"), QString::number(i))
-                                  + kSubjectExtension;
-        if (!QFileInfo::exists(candidate))
-            return candidate;
+        const QString candidate = subjectPathOf(folder, pattern, i);
+        if (QFileInfo::exists(candidate) || QFileInfo(candidate).isSymLink())
+            continue;
+        InspectionStore store(candidate, InspectionStore::NewFile);
+        if (store.nameTaken())
+            continue;
+        *result = store.isOpen() ? store.outcome(store.createTable(), StoreResult::NotWritten) : store.openFailure();
+        return candidate;
     }
+    *result = StoreResult::NotWritten;
     return QString();
 }
 
@@ -111,8 +156,10 @@ QString SubjectStore::renamedPath(const QString &path, const QString &text, bool
     return QFileInfo(path).absolutePath() + QLatin1Char('/') + text.trimmed() + (folder ? QString() : kSubjectExtension);
 }
 
-QString SubjectStore::rename(const QString &path, const QString &text, bool folder, NameProblem *problem)
+QString SubjectStore::rename(const QString &path, const QString &text, bool folder, NameProblem *problem,
+                             Refusal *locked)
 {
+    *locked = Refusal();
     *problem = checkName(text);
     if (*problem != NameProblem::None)
         return QString();
@@ -131,9 +178,13 @@ QString SubjectStore::rename(const QString &path, const QString &text, bool fold
         *problem = NameProblem::Taken;
         return QString();
     }
-    if (folder ? !QDir().rename(path, target) : !renameSubjectFile(path, target, problem)) {
-        if (*problem == NameProblem::None)
-            *problem = NameProblem::Failed;
+    const auto held = lockSubjects(path, folder, locked);
+    if (!locked->path.isEmpty()) {
+        *problem = NameProblem::Locked;
+        return QString();
+    }
+    if (folder ? !QDir().rename(path, target) : !QFile::rename(path, target)) {
+        *problem = NameProblem::Failed;
         return QString();
     }
     return target;
@@ -157,6 +208,45 @@ QString SubjectStore::refusedName(const QString &path, const QString &text, bool
                      .arg(refused.join(tr(" и ")));
 }
 
+QString SubjectStore::renameRefusal(const QString &path, const QString &text, bool folder, NameProblem problem,
+                                   const Refusal &locked)
+{
+    QString why;
+    switch (problem) {
+    case NameProblem::None:
+    case NameProblem::Unchanged:
+        return QString();
+    case NameProblem::Empty:
+        why = tr("Имя не может быть пустым.");
+        break;
+    case NameProblem::Separator:
+        why = tr("Имя не может содержать символы «/» и «\\».");
+        break;
+    case NameProblem::LeadingDot:
+        why = tr("Имя не может начинаться с точки.");
+        break;
+    case NameProblem::Control:
+        why = tr("Имя не может содержать переводы строки и управляющие символы.");
+        break;
+    case NameProblem::TooLong:
+        why = tr("Имя слишком длинное: самое длинное из имён файлов займёт %1 байт, "
+                 "а файловая система допускает не больше %2.")
+                  .arg(longestOwnedName(path, text, folder))
+                  .arg(nameLimit(QFileInfo(path).absolutePath()));
+        break;
+    case NameProblem::Taken:
+        why = tr("Имя «%1» в этой папке уже занято.").arg(text.trimmed());
+        break;
+    case NameProblem::Locked:
+        why = tr("Не удалось переименовать «%1»: %2.").arg(QFileInfo(path).fileName(), lockedCause(path, locked));
+        break;
+    case NameProblem::Failed:
+        why = refusedName(path, text, folder);
+        break;
+    }
+    return why + QLatin1Char('\n') + tr("Прежнее имя сохранено.");
+}
+
 QStringList SubjectStore::subjectFiles(const QString &subjectPath)
 {
     QStringList files{subjectPath};
@@ -177,14 +267,42 @@ QStringList SubjectStore::subjectFiles(const QString &subjectPath)
     return files;
 }
 
-QString SubjectStore::trashSubject(const QString &subjectPath)
+SubjectStore::Refusal SubjectStore::trashSubject(const QString &subjectPath)
 {
-    const StationLock lock(subjectPath);
-    if (!lock.allows())
-        return subjectPath;
+    Refusal refusal;
+    const auto held = lockSubjects(subjectPath, false, &refusal);
+    if (!refusal.path.isEmpty())
+        return refusal;
     for (const QString &file : subjectFiles(subjectPath)) {
         if (!InspectionMedia::moveToTrash(file))
-            return file;
+            return {file, StationLockVerdict()};
     }
-    return QString();
+    return refusal;
+}
+
+QString SubjectStore::trashRefusal(const Refusal &refusal)
+{
+    const QString head = tr("Не удалось переместить в корзину файл\n%1\nОстальные файлы обследуемого не тронуты.")
+                             .arg(refusal.path);
+    if (refusal.lock.kind == StationLockVerdict::Kind::None)
+        return head;
+    return head + QStringLiteral("\n(%1)").arg(SaveRefusal::lockReason(refusal.lock));
+}
+
+SubjectStore::Refusal SubjectStore::removeFolder(const QString &folder)
+{
+    Refusal refusal;
+    const auto held = lockSubjects(folder, true, &refusal);
+    if (!refusal.path.isEmpty())
+        return refusal;
+    if (!QDir(folder).removeRecursively())
+        refusal.path = folder;
+    return refusal;
+}
+
+QString SubjectStore::folderRemovalRefusal(const QString &folder, const Refusal &refusal)
+{
+    if (refusal.lock.kind == StationLockVerdict::Kind::None)
+        return tr("Папку %1 не удалось удалить полностью.").arg(folder);
+    return tr("Не удалось удалить папку %1: %2.\nВ ней ничего не тронуто.").arg(folder, lockedCause(folder, refusal));
 }

@@ -10,8 +10,10 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <fcntl.h>
 #include <memory>
 #include <new>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <sqlite3.h>
@@ -41,6 +43,7 @@ struct LockedFile {
 // SQLite runs the layer on the thread of the call that fails.
 thread_local StationLockVerdict lastVerdict;
 thread_local int lastSystemError = 0;
+thread_local bool lastNameTaken = false;
 
 const StationLockVerdict kLost{StationLockVerdict::Kind::Lost};
 
@@ -224,8 +227,6 @@ const sqlite3_io_methods kLockedMethods = {
     lockedUnfetch,
 };
 
-// A database's rollback journal is written under its database's hold;
-// temporary files pass through as "unix" files.
 // A file made anew where its lock is refused would stay behind empty, and
 // be listed as a subject nobody can write: it is not made.
 bool refusesNewFile(const char *name, int flags)
@@ -239,12 +240,37 @@ bool refusesNewFile(const char *name, int flags)
     return true;
 }
 
+// A file asked for as new is made here and only here, exclusively, also on a
+// share: of programs making one name at once one makes it, and the others
+// find the name taken and open nothing.
+bool makesNewFile(const char *name)
+{
+    if (!sqlite3_uri_boolean(name, StationLockVfs::kNewFile, 0))
+        return true;
+    const int made = ::open(name, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (made < 0) {
+        // sftp has no word for a name taken: sshfs tells it as EPERM.
+        lastSystemError = errno;
+        struct stat there {};
+        lastNameTaken = lastSystemError == EEXIST || ::lstat(name, &there) == 0;
+        return false;
+    }
+    ::close(made);
+    return true;
+}
+
+// A database's rollback journal is written under its database's hold;
+// temporary files pass through as "unix" files.
 int lockedOpen(sqlite3_vfs *, sqlite3_filename name, sqlite3_file *file, int flags, int *outFlags)
 {
     const bool database = flags & SQLITE_OPEN_MAIN_DB, journal = flags & SQLITE_OPEN_MAIN_JOURNAL;
     if (!name || (!database && !journal))
         return unixVfs->xOpen(unixVfs, name, file, flags, outFlags);
-    if (database && refusesNewFile(name, flags)) {
+    if (database) {
+        lastNameTaken = false;
+        lastSystemError = 0;
+    }
+    if (database && (refusesNewFile(name, flags) || !makesNewFile(name))) {
         file->pMethods = nullptr;
         return SQLITE_CANTOPEN;
     }
@@ -256,10 +282,8 @@ int lockedOpen(sqlite3_vfs *, sqlite3_filename name, sqlite3_file *file, int fla
     new (&locked->hold) std::shared_ptr<StationHold>(
         journal ? StationLock::holdOf(QByteArray(sqlite3_filename_database(name))) : nullptr);
     new (&locked->refusal) StationLockVerdict();
-    if (database) {
+    if (database)
         lastVerdict = StationLockVerdict();
-        lastSystemError = 0;
-    }
     const int result = unixVfs->xOpen(unixVfs, name, inner(file), flags, outFlags);
     if (result != SQLITE_OK)
         lastSystemError = errno;
@@ -350,4 +374,9 @@ StationLockVerdict StationLockVfs::verdictOfThisThread()
 int StationLockVfs::systemErrorOfThisThread()
 {
     return lastSystemError;
+}
+
+bool StationLockVfs::newFileNameTaken()
+{
+    return lastNameTaken;
 }

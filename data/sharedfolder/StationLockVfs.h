@@ -14,6 +14,9 @@ class StationLockVfs
 {
 public:
     static constexpr const char *kName = "vorkel-station";
+    // The URI parameter that, set to 1, has a main database made by its
+    // open: a file already there under its name is never opened.
+    static constexpr const char *kNewFile = "vorkel-new";
     // Registers the layer as the default once, with SQLite set up for
     // connections on several threads; later calls cost nothing.
     static void makeDefault();
@@ -27,4 +30,7 @@ public:
     // database's open; 0 when none failed. A share that drops answers EIO
     // or ENOTCONN there, where SQLite tells only a disk I/O error.
     static int systemErrorOfThisThread();
+    // Whether the last open on this thread of a database to be made new found
+    // its name taken by another entry: nothing was made or opened.
+    static bool newFileNameTaken();
 };

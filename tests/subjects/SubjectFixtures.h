@@ -10,7 +10,11 @@
 #include <QSortFilterProxyModel>
 
 #include <QDir>
+#include <QProcess>
 #include <QStandardPaths>
+
+#include <memory>
+#include <vector>
 
 namespace SubjectFixtures {
 
@@ -39,6 +43,39 @@ inline QStringList makeRecordedSubject(const QString &path, const QStringList &t
         touch(files.last(), stamp.toUtf8());
     }
     return files;
+}
+
+// Programs, one per folder, each adding a subject to its folder at one
+// moment, time after time (the subject maker helper): the name of each
+// subject made, or what a program said instead.
+inline QStringList addedAtOnce(const QString &maker, const QStringList &folders, int times)
+{
+    std::vector<std::unique_ptr<QProcess>> programs;
+    for (const QString &folder : folders) {
+        programs.push_back(std::make_unique<QProcess>());
+        programs.back()->start(maker, {folder});
+    }
+    QStringList told;
+    for (int time = 0; time < times; ++time) {
+        // Every program gets its line before any answer is read.
+        for (const auto &program : programs)
+            program->write("\n");
+        for (const auto &program : programs)
+            program->waitForBytesWritten(60000);
+        for (const auto &program : programs) {
+            while (!program->canReadLine()) {
+                if (!program->waitForReadyRead(60000))
+                    return told << QStringLiteral("no answer");
+            }
+            const QString line = QString::fromUtf8(program->readLine()).trimmed();
+            told << (line.startsWith(QLatin1Char('/')) ? QFileInfo(line).fileName() : line);
+        }
+    }
+    for (const auto &program : programs) {
+        program->closeWriteChannel();
+        program->waitForFinished(60000);
+    }
+    return told;
 }
 
 inline QString trashFolder()

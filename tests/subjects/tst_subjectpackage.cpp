@@ -541,7 +541,8 @@ void TestSubjectPackage::namesWithDotsWorkThroughout()
     QFETCH(int, problem);
     StoreFixtures::makeSubjectFile(store + "/Новый.qmz");
     SubjectStore::NameProblem found;
-    const QString path = SubjectStore::rename(store + "/Новый.qmz", name, false, &found);
+    SubjectStore::Refusal locked;
+    const QString path = SubjectStore::rename(store + "/Новый.qmz", name, false, &found, &locked);
     QCOMPARE(int(found), problem);
     QCOMPARE(path.isEmpty(), QFileInfo::exists(store + "/Новый.qmz"));
     if (path.isEmpty())

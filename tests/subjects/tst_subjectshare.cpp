@@ -6,6 +6,7 @@
 #include "resources/VugResources.h"
 #include "subjects/PersoneDockWindow.h"
 #include "tests/data/StoreFixtures.h"
+#include "tests/subjects/SubjectFixtures.h"
 #include "tests/support/MessageBoxAnswerer.h"
 #include "tests/support/SshShare.h"
 #include "tests/support/TestHome.h"
@@ -52,6 +53,23 @@ private slots:
         SpravDB::sPathFileSprav = QDir::home().filePath("svorkel.sqmz");
         m_share.reset(new SshShare);
         QVERIFY2(m_share->start(), qPrintable(m_share->problem()));
+    }
+
+    // Two stations, each through its own mount, add a subject to the shared
+    // folder at one moment, time after time.
+    void stationsAddingSubjectsAtOnceEachMakeTheirOwn()
+    {
+        constexpr int kTimes = 20;
+        QDir(m_share->folder()).removeRecursively();
+        QVERIFY(QDir().mkpath(m_share->folder()));
+        const QStringList points{m_share->mount(QString("mount%1").arg(++m_mounts)),
+                                 m_share->mount(QString("mount%1").arg(++m_mounts))};
+        QVERIFY2(!points.contains(QString()), qPrintable(m_share->problem()));
+        const QStringList made = SubjectFixtures::addedAtOnce(SUBJECT_MAKER, points, kTimes);
+        for (const QString &point : points)
+            QVERIFY(m_share->unmount(point));
+        QCOMPARE(QSet<QString>(made.cbegin(), made.cend()).size(), 2 * kTimes);
+        QCOMPARE(QDir(m_share->folder()).entryList({"*.qmz"}, QDir::Files).size(), 2 * kTimes);
     }
 
     void chosenSubjectOutlivesTheShareLoss_data()

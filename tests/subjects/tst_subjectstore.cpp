@@ -5,9 +5,16 @@
 
 #include <QCoreApplication>
 #include <QProcess>
+#include <QScopeGuard>
+#include <QSet>
 #include <QTemporaryDir>
 
 using namespace SubjectFixtures;
+
+enum class Operation { Rename, Trash, RenameFolder, RemoveFolder };
+enum class InTheWay { AnotherStation, FileForLockFolders, LinkForLockFolders, ReadOnlyLockFolder };
+Q_DECLARE_METATYPE(Operation)
+Q_DECLARE_METATYPE(InTheWay)
 
 class TestSubjectStore : public QObject
 {
@@ -25,8 +32,9 @@ private slots:
     void trashTakesTheSubjectWithItsRecordings();
     void aTrashThatCannotBeMadeChangesNothing();
     void aFreshHomeGetsItsTrash();
-    void aSubjectAnotherStationHoldsStays_data();
-    void aSubjectAnotherStationHoldsStays();
+    void aLockedSubjectStaysAndItsLockIsTold_data();
+    void aLockedSubjectStaysAndItsLockIsTold();
+    void programsAddingSubjectsAtOnceEachMakeTheirOwn();
 
 private:
     QString store;
@@ -49,21 +57,22 @@ void TestSubjectStore::newNamesTakeTheFirstFreeNumber()
         QVERIFY(QDir(store).mkdir(QString("Новая папка%1").arg(i)));
     QCOMPARE(SubjectStore::createFolder(store, "Новая папка%1"), QString());
 
-    QCOMPARE(SubjectStore::freeSubjectPath(store, "Новый обследуемый%0"), store + "/Новый обследуемый0.qmz");
-    for (int i = 0; i < 100; ++i) {
+    StoreResult made;
+    QCOMPARE(SubjectStore::createSubject(store, "Новый обследуемый%0", &made), store + "/Новый обследуемый0.qmz");
+    for (int i = 1; i < 100; ++i) {
         if (i != 57)
             touch(store + QString("/Новый обследуемый%1.qmz").arg(i));
     }
-    QCOMPARE(SubjectStore::freeSubjectPath(store, "Новый обследуемый%0"), store + "/Новый обследуемый57.qmz");
-    touch(store + "/Новый обследуемый57.qmz");
-    QCOMPARE(SubjectStore::freeSubjectPath(store, "Новый обследуемый%0"), QString());
+    QCOMPARE(SubjectStore::createSubject(store, "Новый обследуемый%0", &made), store + "/Новый обследуемый57.qmz");
+    QCOMPARE(SubjectStore::createSubject(store, "Новый обследуемый%0", &made), QString());
 }
 
 // Read back by SQLite's own shell, not through our store.
 void TestSubjectStore::newSubjectFileHoldsAnEmptyTable()
 {
-    const QString path = SubjectStore::freeSubjectPath(store, "Новый обследуемый%0");
-    StoreFixtures::makeSubjectFile(path);
+    StoreResult made;
+    const QString path = SubjectStore::createSubject(store, "Новый обследуемый%0", &made);
+    QCOMPARE(made.code(), StoreResult::Ok);
     QProcess sqlite;
     sqlite.start("sqlite3", {path, "SELECT name FROM sqlite_master WHERE type='table'; SELECT count(*) FROM inspection;"});
     QVERIFY(sqlite.waitForFinished(10000));
@@ -99,12 +108,13 @@ void TestSubjectStore::renameMovesOnlyWithinTheFolder()
 {
     using P = SubjectStore::NameProblem;
     P problem;
+    SubjectStore::Refusal locked;
     touch(store + "/Новый.qmz");
-    QCOMPARE(SubjectStore::rename(store + "/Новый.qmz", " Иванов ", false, &problem), store + "/Иванов.qmz");
+    QCOMPARE(SubjectStore::rename(store + "/Новый.qmz", " Иванов ", false, &problem, &locked), store + "/Иванов.qmz");
     QVERIFY(QFileInfo::exists(store + "/Иванов.qmz") && !QFileInfo::exists(store + "/Новый.qmz"));
 
     for (const QString &bad : {QString("../x"), QString(), QString("a\nb")}) {
-        QCOMPARE(SubjectStore::rename(store + "/Иванов.qmz", bad, false, &problem), QString());
+        QCOMPARE(SubjectStore::rename(store + "/Иванов.qmz", bad, false, &problem, &locked), QString());
         QVERIFY(problem != P::None);
     }
     QCOMPARE(QDir(store).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"Иванов.qmz"});
@@ -112,17 +122,17 @@ void TestSubjectStore::renameMovesOnlyWithinTheFolder()
 
     // Same name: nothing to do. A taken name: refused, even for an empty folder,
     // which rename(2) would silently replace.
-    QCOMPARE(SubjectStore::rename(store + "/Иванов.qmz", "Иванов", false, &problem), QString());
+    QCOMPARE(SubjectStore::rename(store + "/Иванов.qmz", "Иванов", false, &problem, &locked), QString());
     QCOMPARE(problem, P::Unchanged);
     touch(store + "/Петров.qmz", "petrov");
-    QCOMPARE(SubjectStore::rename(store + "/Иванов.qmz", "Петров", false, &problem), QString());
+    QCOMPARE(SubjectStore::rename(store + "/Иванов.qmz", "Петров", false, &problem, &locked), QString());
     QCOMPARE(problem, P::Taken);
     QCOMPARE(StoreFixtures::fileBytes(store + "/Петров.qmz"), QByteArray("petrov"));
     QVERIFY(QDir(store).mkdir("A") && QDir(store).mkdir("B"));
     touch(store + "/A/a.qmz");
-    QCOMPARE(SubjectStore::rename(store + "/A", "B", true, &problem), QString());
+    QCOMPARE(SubjectStore::rename(store + "/A", "B", true, &problem, &locked), QString());
     QCOMPARE(problem, P::Taken);
-    QCOMPARE(SubjectStore::rename(store + "/A", "Отдел", true, &problem), store + "/Отдел");
+    QCOMPARE(SubjectStore::rename(store + "/A", "Отдел", true, &problem, &locked), store + "/Отдел");
     QVERIFY(QFileInfo::exists(store + "/Отдел/a.qmz"));
 }
 
@@ -173,7 +183,7 @@ void TestSubjectStore::trashTakesTheSubjectWithItsRecordings()
                                                  {"01022024101010.avi", "01022024101011.aac"});
     const QStringList ivanov = makeRecordedSubject(store + "/Иванов.qmz", {"Тест1"}, {"01022024101012.avi"});
     QCOMPARE(ivan.size(), 5);
-    QCOMPARE(SubjectStore::trashSubject(store + "/Иван.qmz"), QString());
+    QCOMPARE(SubjectStore::trashSubject(store + "/Иван.qmz").path, QString());
     QCOMPARE(trashedNames(), fileNames(ivan));
     for (const QString &path : ivan)
         QVERIFY(!QFileInfo::exists(path));
@@ -186,7 +196,7 @@ void TestSubjectStore::aTrashThatCannotBeMadeChangesNothing()
     const QStringList ivan = makeRecordedSubject(store + "/Иван.qmz", {"Тест1"}, {"01022024101010.avi"});
     QVERIFY(QDir().mkpath(QFileInfo(trashFolder()).absolutePath()));
     touch(trashFolder(), "a file where the trash should be");
-    QCOMPARE(SubjectStore::trashSubject(store + "/Иван.qmz"), store + "/Иван.qmz");
+    QCOMPARE(SubjectStore::trashSubject(store + "/Иван.qmz").path, store + "/Иван.qmz");
     for (const QString &path : ivan)
         QVERIFY(QFileInfo::exists(path));
 }
@@ -197,7 +207,7 @@ void TestSubjectStore::aFreshHomeGetsItsTrash()
     const QByteArray saved = qgetenv("XDG_DATA_HOME");
     qputenv("XDG_DATA_HOME", QFile::encodeName(QDir::homePath() + "/fresh/share"));
     const QStringList ivan = makeRecordedSubject(store + "/Иван.qmz", {"Тест1"}, {"01022024101010.avi"});
-    const QString result = SubjectStore::trashSubject(store + "/Иван.qmz");
+    const QString result = SubjectStore::trashSubject(store + "/Иван.qmz").path;
     const QStringList trashed = trashedNames();
     qputenv("XDG_DATA_HOME", saved);
     QCOMPARE(result, QString());
@@ -205,28 +215,96 @@ void TestSubjectStore::aFreshHomeGetsItsTrash()
     QVERIFY(trashFolder().startsWith(QString::fromLocal8Bit(saved)));
 }
 
-void TestSubjectStore::aSubjectAnotherStationHoldsStays_data()
+void TestSubjectStore::aLockedSubjectStaysAndItsLockIsTold_data()
 {
-    QTest::addColumn<bool>("trash");
-    QTest::newRow("rename") << false;
-    QTest::newRow("trash") << true;
+    QTest::addColumn<Operation>("operation");
+    QTest::addColumn<InTheWay>("inTheWay");
+    QTest::addColumn<QString>("told");
+    const QList<QPair<const char *, Operation>> operations{{"rename", Operation::Rename},
+                                                           {"trash", Operation::Trash},
+                                                           {"rename its folder", Operation::RenameFolder},
+                                                           {"remove its folder", Operation::RemoveFolder}};
+    for (const auto &operation : operations) {
+        const auto row = [&](const char *name, InTheWay inTheWay, const QString &told) {
+            QTest::addRow("%s, %s", operation.first, name) << operation.second << inTheWay << told;
+        };
+        row("another station's note", InTheWay::AnotherStation, "«station-b»");
+        row("a file for the lock folders", InTheWay::FileForLockFolders, "лежит не папка");
+        row("a link for the lock folders", InTheWay::LinkForLockFolders, "ссылка, а через ссылки");
+        row("a read-only lock folder", InTheWay::ReadOnlyLockFolder, "не принимает файлов");
+    }
 }
 
-// Another station in the middle of a write holds the subject's lock.
-void TestSubjectStore::aSubjectAnotherStationHoldsStays()
+// The refusal names what the lock found, and nothing of the subject moves.
+void TestSubjectStore::aLockedSubjectStaysAndItsLockIsTold()
 {
-    QFETCH(bool, trash);
-    const QStringList ivan = makeRecordedSubject(store + "/Иван.qmz", {"Тест1"}, {"01022024101010.avi"});
-    QDir().mkpath(QFileInfo(StationLock::lockPlaceOf(store + "/Иван.qmz")).path());
-    touch(StationLock::lockPlaceOf(store + "/Иван.qmz") + "@0123456789abcdef0123456789abcdef", "host=station-b\npid=1\n");
+    QFETCH(Operation, operation);
+    QFETCH(InTheWay, inTheWay);
+    QFETCH(QString, told);
+    const QString folder = store + "/Отдел";
+    const QString subject = folder + "/Иван.qmz";
+    const QStringList ivan = makeRecordedSubject(subject, {"Тест1"}, {"01022024101010.avi"});
+    const QString place = StationLock::lockPlaceOf(subject), spread = QFileInfo(place).path();
+    const QString locks = folder + "/" + StationLockTerms::kFolder;
+    QString readOnly;
+    const auto writable = qScopeGuard([&] {
+        if (!readOnly.isEmpty())
+            QProcess::execute("umount", {"--lazy", readOnly});
+    });
+    switch (inTheWay) {
+    case InTheWay::AnotherStation:
+        QVERIFY(QDir().mkpath(spread));
+        touch(place + "@0123456789abcdef0123456789abcdef", "host=station-b\npid=1\n");
+        break;
+    case InTheWay::FileForLockFolders:
+        QVERIFY(QDir(locks).removeRecursively());
+        touch(locks, "not a folder");
+        break;
+    case InTheWay::LinkForLockFolders:
+        QVERIFY(QDir().mkpath(store + "/elsewhere") && QDir(locks).removeRecursively());
+        QVERIFY(QFile::link(store + "/elsewhere", locks));
+        break;
+    case InTheWay::ReadOnlyLockFolder:
+        // The tests run as root, whom permissions do not stop: a read-only mount does.
+        QVERIFY(QDir().mkpath(spread));
+        QCOMPARE(QProcess::execute("mount", {"--bind", "-o", "ro", spread, spread}), 0);
+        readOnly = spread;
+        break;
+    }
     SubjectStore::NameProblem problem = SubjectStore::NameProblem::None;
-    if (trash)
-        QCOMPARE(SubjectStore::trashSubject(store + "/Иван.qmz"), store + "/Иван.qmz");
-    else
-        QCOMPARE(SubjectStore::rename(store + "/Иван.qmz", "Петров", false, &problem), QString());
-    QCOMPARE(problem, trash ? SubjectStore::NameProblem::None : SubjectStore::NameProblem::Busy);
+    SubjectStore::Refusal refusal;
+    QString words;
+    switch (operation) {
+    case Operation::Rename:
+        QCOMPARE(SubjectStore::rename(subject, "Петров", false, &problem, &refusal), QString());
+        words = SubjectStore::renameRefusal(subject, "Петров", false, problem, refusal);
+        break;
+    case Operation::Trash:
+        refusal = SubjectStore::trashSubject(subject);
+        words = SubjectStore::trashRefusal(refusal);
+        break;
+    case Operation::RenameFolder:
+        QCOMPARE(SubjectStore::rename(folder, "Архив", true, &problem, &refusal), QString());
+        words = SubjectStore::renameRefusal(folder, "Архив", true, problem, refusal);
+        break;
+    case Operation::RemoveFolder:
+        refusal = SubjectStore::removeFolder(folder);
+        words = SubjectStore::folderRemovalRefusal(folder, refusal);
+        break;
+    }
+    QCOMPARE(refusal.path, subject);
+    QVERIFY2(words.contains(told), qPrintable(words));
     for (const QString &path : ivan)
         QVERIFY(QFileInfo::exists(path));
+}
+
+// Two programs add a subject to one folder at one moment, time after time.
+void TestSubjectStore::programsAddingSubjectsAtOnceEachMakeTheirOwn()
+{
+    constexpr int kTimes = 40;
+    const QStringList made = addedAtOnce(SUBJECT_MAKER, {store, store}, kTimes);
+    QCOMPARE(QSet<QString>(made.cbegin(), made.cend()).size(), 2 * kTimes);
+    QCOMPARE(QDir(store).entryList({"*.qmz"}, QDir::Files).size(), 2 * kTimes);
 }
 
 VUG_TEST_MAIN(TestSubjectStore, QCoreApplication)
