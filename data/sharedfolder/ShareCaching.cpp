@@ -218,7 +218,8 @@ StationLockVerdict judge(const Mount &mount)
         return StationLockVerdict();
     qCWarning(lcStationLock) << "files are only read on a mount of" << mount.type << "at" << mount.point;
     StationLockVerdict refused = StationLockVerdict::refusedAt(mount.point, StationLockVerdict::Place::UserSpaceShare);
-    refused.mountKind = mount.type;
+    // davfs2 and others that name no kind of their own are told by their source.
+    refused.mountKind = mount.type == "fuse" ? mount.type + " (" + mount.source + ')' : mount.type;
     return refused;
 }
 
