@@ -1030,28 +1030,41 @@ private slots:
         const auto naming = [&](const QString &mount) {
             return refusedAs.isEmpty() ? QString() : QFileInfo(mount).canonicalFilePath() + refusedAs;
         };
-        const QStringList problems = stored.problemsOf("A", toldA, naming(mountA)) + stored.problemsOf("B", toldB, naming(mountB));
+        const QStringList problems =
+            stored.problemsOf("A", toldA, naming(mountA)) + stored.problemsOf("B", toldB, naming(mountB));
         QVERIFY2(problems.isEmpty(), qPrintable(QStringLiteral("%1 problems, the first: %2")
                                                     .arg(problems.size()).arg(problems.mid(0, 10).join("; "))));
         QVERIFY(refusedAs.isEmpty() || fileBytes(file) == before);
     }
 
-    // An intact subject on a mount the program only reads opens as it is,
-    // and nothing is written beside it, no lock note nor its folder.
+    // An intact subject on a mount the program only reads opens as it is; a
+    // file that reads as no subject there is refused naming the mount and
+    // its kind, never as a strange or damaged file. Nothing is written
+    // beside either, no lock note nor its folder.
+    void readsOnAMountOnlyRead_data()
+    {
+        QTest::addColumn<bool>("intact");
+        QTest::newRow("an intact subject") << true;
+        QTest::newRow("a file that reads as no database") << false;
+    }
+
     void readsOnAMountOnlyRead()
     {
+        QFETCH(bool, intact);
         const SshShare::Road road = SshShare::Road::RcloneWrites;
         const QString missing = SshShare::missing(road);
         if (!missing.isEmpty())
             QSKIP(qPrintable("this mount cannot be made here: " + missing));
         const QString file = newFile();
         makeSubject(file);
+        if (!intact)
+            writeFile(file, QByteArray("no database").repeated(500));
         // The lock folders its making left are gone: a read there would make them anew.
         QDir(QFileInfo(QFileInfo(StationLock::lockPlaceOf(file)).path()).path()).removeRecursively();
         const auto beside = [&file] {
             QStringList found;
-            for (QDirIterator it(QFileInfo(file).path(), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                 QDirIterator::Subdirectories);
+            const QDir::Filters all = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+            for (QDirIterator it(QFileInfo(file).path(), all, QDirIterator::Subdirectories);
                  it.hasNext();)
                 found << it.next();
             return found;
@@ -1064,7 +1077,9 @@ private slots:
         QByteArray told;
         startStation(station, "st-a", {"open", onMount(mount, file)});
         QCOMPARE(nextLine(station, told), QByteArray("ready"));
-        QCOMPARE(endOf(station), QByteArray("opened"));
+        const QString ended = QString::fromUtf8(endOf(station));
+        const QString naming = QFileInfo(mount).canonicalFilePath() + " подключена через fuse.rclone";
+        QVERIFY2(intact ? ended == "opened" : ended.startsWith("refused") && ended.contains(naming), qPrintable(ended));
         QCOMPARE(beside(), before);
         QCOMPARE(fileBytes(file), bytes);
     }
