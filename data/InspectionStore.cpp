@@ -9,6 +9,7 @@
 #include "SharedConnection.h"
 #include "SqliteLengthLimit.h"
 #include "sharedfolder/PlainFile.h"
+#include "sharedfolder/StationLock.h"
 #include "sharedfolder/StationLockVfs.h"
 
 #include <QCoreApplication>
@@ -108,7 +109,7 @@ SharedConnection::Creation creationOf(InspectionStore::Access access)
 }
 }  // namespace
 
-InspectionStore::InspectionStore(const QString &path, Access access)
+InspectionStore::InspectionStore(const QString &path, Access access) : m_path(path)
 {
     if (activeBatch) {
         m_nested = activeBatch->m_path == path;
@@ -175,12 +176,14 @@ QString InspectionStore::refusalOf(const QString &path)
 
 StoreResult InspectionStore::openFailure() const
 {
-    return {m_busy ? StoreResult::Busy : StoreResult::NotOpen, m_failure, m_lock, m_sqliteCode, m_systemError};
+    return failure(StoreResult::NotOpen);
 }
 
 StoreResult InspectionStore::whyNotRead() const
 {
-    return m_refusal.isEmpty() ? openFailure() : StoreResult(StoreResult::Refused, m_refusal, m_lock);
+    return m_refusal.isEmpty() || !onlyReadMount().path.isEmpty()
+               ? openFailure()
+               : StoreResult(StoreResult::Refused, m_refusal, m_lock);
 }
 
 void InspectionStore::refuseLink(const QString &path)
@@ -190,11 +193,32 @@ void InspectionStore::refuseLink(const QString &path)
     m_failure = m_refusal;
 }
 
-StoreResult InspectionStore::outcome(bool done, StoreResult::Code failure) const
+StoreResult InspectionStore::outcome(bool done, StoreResult::Code failed) const
 {
-    if (done)
-        return StoreResult::Ok;
-    return {m_busy ? StoreResult::Busy : failure, m_failure, m_lock, m_sqliteCode, m_systemError};
+    return done ? StoreResult(StoreResult::Ok) : failure(failed);
+}
+
+// What a mount only read served may be its own old copy, or what its client
+// made of a file it could not serve: a failure there is the mount's, never a
+// damaged or strange file.
+StoreResult InspectionStore::failure(StoreResult::Code code) const
+{
+    if (m_busy)
+        return {StoreResult::Busy, m_failure, m_lock, m_sqliteCode, m_systemError};
+    const StationLockVerdict mount = onlyReadMount();
+    if (mount.path.isEmpty())
+        return {code, m_failure, m_lock, m_sqliteCode, m_systemError};
+    // No damage is claimed there, so none is looked for.
+    return {code == StoreResult::Damaged ? StoreResult::NotOpen : code, m_failure, mount, 0, m_systemError};
+}
+
+StationLockVerdict InspectionStore::onlyReadMount() const
+{
+    const StationLockVerdict found =
+        m_lock.kind == StationLockVerdict::Kind::None ? StationLock::shareRefusalOf(m_path) : m_lock;
+    const bool onlyRead = found.kind == StationLockVerdict::Kind::Refused
+                          && found.place == StationLockVerdict::Place::UserSpaceShare;
+    return onlyRead ? found : StationLockVerdict();
 }
 
 bool InspectionStore::failed(const QSqlError &error)

@@ -191,6 +191,13 @@ private:
     };
     // The rows of a test and kind: by their places when placed, else by a scan.
     Selection rowsOf(const QString &testId, int kind) const;
+    // A failure as told: under a lock Busy; on a mount the program only
+    // reads, that mount's refusal, a damaged read told as none.
+    StoreResult failure(StoreResult::Code code) const;
+    // The refusal of the mount the file lies on when the program only reads
+    // there; else None.
+    StationLockVerdict onlyReadMount() const;
+    QString m_path;
     bool m_open = false;
     // Made within a batch of its file: it runs in the batch's transaction.
     bool m_nested = false;

@@ -12,6 +12,15 @@ namespace {
 
 QString tr(const char *text) { return QCoreApplication::translate("ReadRefusal", text); }
 
+// A read that failed on a mount only read is told as that mount's, with what
+// the system said of it.
+QString systemWords(const StoreResult &result)
+{
+    const bool onMount = result.lock().kind == StationLockVerdict::Kind::Refused
+                         && result.lock().place == StationLockVerdict::Place::UserSpaceShare;
+    return onMount && !result.cause().isEmpty() ? tr("; система сообщила: %1").arg(result.cause()) : QString();
+}
+
 }  // namespace
 
 QString ReadRefusal::reason(const StoreResult &result, const QString &path)
@@ -24,7 +33,7 @@ QString ReadRefusal::reason(const StoreResult &result, const QString &path)
 QString ReadRefusal::text(const StoreResult &result, const QString &path, const QString &what)
 {
     const QString head = tr("Не удалось прочитать файл обследуемого:\n%1\n(%2)\nНе прочитано: %3.")
-                             .arg(QDir::toNativeSeparators(path), reason(result, path), what);
+                             .arg(QDir::toNativeSeparators(path), reason(result, path) + systemWords(result), what);
     return result == StoreResult::Busy ? head + tr("\nЗакройте ту программу и повторите.") : head;
 }
 

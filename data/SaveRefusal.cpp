@@ -99,9 +99,19 @@ QString refusedPlace(const StationLockVerdict &refused)
                   "данные файла и испортить его; подключите её заново с параметрами -o %2")
             .arg(shown(refused.path), QLatin1String(StationLockTerms::kSafeSshfsOptions));
     case StationLockVerdict::Place::UnreadShare:
-        return tr("сетевая папка %1 подключена через sshfs, а её параметры не видны этой программе; без параметров "
-                  "-o %2 другой компьютер может испортить файл")
+        return tr("сетевая папка %1 подключена через sshfs, а её параметры не видны этой программе: процесс sshfs, "
+                  "который её обслуживает, здесь не виден (он запущен в другом контейнере, или /proc смонтирован "
+                  "с hidepid); без параметров -o %2 другой компьютер может испортить файл; подключите её заново с "
+                  "этими параметрами в системе, где работает программа")
             .arg(shown(refused.path), QLatin1String(StationLockTerms::kSafeSshfsOptions));
+    case StationLockVerdict::Place::UserSpaceShare:
+        return tr("папка %1 подключена через %2 — файловую систему в пространстве пользователя, которая держит свои "
+                  "копии файлов и списков папок: другой компьютер может прочитать из них старые данные файла и "
+                  "испортить его, поэтому файлы здесь только читаются; чтобы изменять их, перенесите их в локальную "
+                  "папку, подключите папку через sshfs с параметрами -o %3 или как сетевую папку SMB либо NFS "
+                  "(mount -t cifs, mount -t nfs)")
+            .arg(shown(refused.path), QString::fromLocal8Bit(refused.mountKind),
+                 QLatin1String(StationLockTerms::kSafeSshfsOptions));
     case StationLockVerdict::Place::TakesNoFile:
         break;
     }

@@ -186,8 +186,10 @@ private:
     // settlePendingRecording for leaving the subject; when it stays open the
     // subject docks show it again instead of the entry just chosen.
     bool mayLeaveSubject();
-    // Loads the subject file, asking to try again while another program holds it.
+    // Loads the subject file, asking to try again while another program
+    // holds it; a read its mount refused is told.
     StoreResult loadSubjectFile(const QString &file);
+    static bool isRefusedAtMount(const StoreResult &loaded);
     void clearOtherDockSelection(QObject *sender);
     // Renames the pre-test videos and speech files of a renamed or moved
     // subject; returns the files that could not be renamed.

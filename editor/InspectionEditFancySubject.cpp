@@ -228,7 +228,7 @@ void InspectionEditFancy::openSubject(const QString &fileOld, const QString &fil
         return;
 
     const StoreResult loaded = loadSubjectFile(fileNew);
-    if (loaded == StoreResult::Busy || loaded == StoreResult::Refused) {
+    if (loaded == StoreResult::Busy || loaded == StoreResult::Refused || isRefusedAtMount(loaded)) {
         // An empty list would read as a subject with no tests.
         m_inspection.clear();
         m_tree->setModel(nullptr);
@@ -269,10 +269,16 @@ StoreResult InspectionEditFancy::loadSubjectFile(const QString &file)
             WaitCursor wait;
             loaded = m_inspection.load(file);
         }
-        if (loaded != StoreResult::Busy
+        if ((loaded != StoreResult::Busy && !isRefusedAtMount(loaded))
             || !ReadRefusal::tell(this, loaded, file, tr("тесты обследуемого")))
             return loaded;
     }
+}
+
+// A read that failed where the file's mount is refused: told, nothing shown as read.
+bool InspectionEditFancy::isRefusedAtMount(const StoreResult &loaded)
+{
+    return loaded == StoreResult::NotOpen && loaded.lock().kind == StationLockVerdict::Kind::Refused;
 }
 
 QStringList InspectionEditFancy::renameRecordings(const QString &fileOld, const QString &fileNew)

@@ -18,7 +18,7 @@ packages=(
   qttranslations5-l10n
   libqt5x11extras5-dev libxcb-xkb-dev
   openbox xdotool x11-utils x11-apps imagemagick
-  openssh-server sshfs
+  openssh-server sshfs rclone fuse3
 )
 
 missing=()

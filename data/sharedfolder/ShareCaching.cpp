@@ -37,6 +37,7 @@ QByteArray unescaped(const QByteArray &field)
 struct Mount {
     QByteArray point;
     QByteArray type;
+    QByteArray source;
 };
 
 // The mount the folder lies on: of those whose point starts its path, the
@@ -56,7 +57,7 @@ Mount mountOf(const QByteArray &folder)
         const QByteArray point = unescaped(fields.at(4));
         const bool within = point == "/" || folder == point || folder.startsWith(point + '/');
         if (within && point.size() >= found.point.size())
-            found = Mount{point, fields.at(dash + 1)};
+            found = Mount{point, fields.at(dash + 1), unescaped(fields.value(dash + 2))};
     }
     return found;
 }
@@ -77,9 +78,11 @@ QList<QByteArray> optionsIn(const QByteArray &value)
     return options;
 }
 
-// An sshfs command line: its options in order and its mount point as given.
+// An sshfs command line: its options in order, its source and its mount
+// point as given.
 struct SshfsCommand {
     QList<QByteArray> options;
+    QByteArray source;
     QByteArray point;
 };
 
@@ -100,6 +103,7 @@ SshfsCommand sshfsCommand(const QList<QByteArray> &words)
             places << word;
         }
     }
+    command.source = places.value(0);
     command.point = places.value(1);
     return command;
 }
@@ -119,25 +123,54 @@ bool keepsNothingOld(const QList<QByteArray> &options)
     return !pagesKept && !namesKept;
 }
 
-// The point as the kernel shows it: made absolute from the process's own
-// folder, its folder's links resolved.
-QByteArray asMounted(const QByteArray &point, const QByteArray &pid)
+// An absolute path as the kernel shows it, each link on its way resolved.
+// The mount's own point is never looked at: a mount that hangs would hang
+// the look.
+QByteArray resolved(QByteArray path, const QByteArray &point)
 {
-    QByteArray path = point;
-    if (!path.startsWith('/'))
-        path = QFile::encodeName(QFile::symLinkTarget(QStringLiteral("/proc/%1/cwd").arg(QString::fromLatin1(pid))))
-               + '/' + path;
-    path = QFile::encodeName(QDir::cleanPath(QFile::decodeName(path)));
-    const int slash = path.lastIndexOf('/');
-    char folder[PATH_MAX];
-    if (slash > 0 && ::realpath(path.left(slash).constData(), folder))
-        return QByteArray(folder) + path.mid(slash);
+    constexpr int kMostLinks = 40;
+    for (int links = 0; links < kMostLinks; ++links) {
+        path = QFile::encodeName(QDir::cleanPath(QFile::decodeName(path)));
+        const int slash = path.lastIndexOf('/');
+        char folder[PATH_MAX];
+        if (slash > 0 && ::realpath(path.left(slash).constData(), folder))
+            path = QByteArray(folder) + path.mid(slash);
+        char target[PATH_MAX];
+        const ssize_t size = path == point ? -1 : ::readlink(path.constData(), target, sizeof target);
+        if (size <= 0 || size >= ssize_t(sizeof target))
+            return path;
+        const QByteArray to(target, int(size));
+        path = to.startsWith('/') ? to : path.left(path.lastIndexOf('/') + 1) + to;
+    }
     return path;
 }
 
-// Whether an sshfs process serving the mount at point was seen, and whether
-// each such keeps nothing old.
-void judgeServers(const QByteArray &point, bool &seen, bool &safe)
+// Whether the sshfs process pid, started so, serves the mount. sshfs leaves
+// its folder for / once mounted: a point it was given relative is matched by
+// the mount's source and the end of its point.
+bool serves(const SshfsCommand &command, const QByteArray &pid, const Mount &mount)
+{
+    if (command.point.isEmpty())
+        return false;
+    if (command.point.startsWith('/'))
+        return resolved(command.point, mount.point) == mount.point;
+    const QByteArray folder =
+        QFile::encodeName(QFile::symLinkTarget(QStringLiteral("/proc/%1/cwd").arg(QString::fromLatin1(pid))));
+    const QByteArray tail = QFile::encodeName(QDir::cleanPath(QFile::decodeName(command.point)));
+    return resolved(folder + '/' + command.point, mount.point) == mount.point
+           || (command.source == mount.source && mount.point.endsWith('/' + tail));
+}
+
+// The programs an sshfs mount runs as: sshfs, or its link that mount(8)
+// starts for fstab, systemd, autofs and "mount -t fuse.sshfs".
+bool isSshfs(const QByteArray &program)
+{
+    return program == "sshfs" || program == "mount.fuse.sshfs";
+}
+
+// Whether an sshfs process serving the mount was seen, and whether each
+// such keeps nothing old.
+void judgeServers(const Mount &mount, bool &seen, bool &safe)
 {
     DIR *processes = ::opendir("/proc");
     if (!processes)
@@ -150,11 +183,10 @@ void judgeServers(const QByteArray &point, bool &seen, bool &safe)
         if (!line.open(QIODevice::ReadOnly))
             continue;
         const QList<QByteArray> words = line.readAll().split('\0');
-        const QByteArray program = words.first().mid(words.first().lastIndexOf('/') + 1);
-        if (program != "sshfs")
+        if (!isSshfs(words.first().mid(words.first().lastIndexOf('/') + 1)))
             continue;
         const SshfsCommand command = sshfsCommand(words);
-        if (command.point.isEmpty() || asMounted(command.point, pid) != point)
+        if (!serves(command, pid, mount))
             continue;
         seen = true;
         safe = safe && keepsNothingOld(command.options);
@@ -162,17 +194,33 @@ void judgeServers(const QByteArray &point, bool &seen, bool &safe)
     ::closedir(processes);
 }
 
-// The refusal files on the sshfs mount at point get, or None.
-StationLockVerdict judgeSshfs(const QByteArray &point)
+// The refusal files on the sshfs mount get, or None.
+StationLockVerdict judgeSshfs(const Mount &mount)
 {
     bool seen = false, safe = true;
-    judgeServers(point, seen, safe);
+    judgeServers(mount, seen, safe);
     if (seen && safe)
         return StationLockVerdict();
     qCWarning(lcStationLock) << "files are not changed on an sshfs mount" << (seen ? "that keeps" : "that may keep")
-                             << "what it read before:" << point;
-    return StationLockVerdict::refusedAt(point, seen ? StationLockVerdict::Place::CachingShare
-                                                    : StationLockVerdict::Place::UnreadShare);
+                             << "what it read before:" << mount.point;
+    return StationLockVerdict::refusedAt(mount.point, seen ? StationLockVerdict::Place::CachingShare
+                                                          : StationLockVerdict::Place::UnreadShare);
+}
+
+// Local disks and sticks served in user space come from a block device; of
+// the other file systems in user space, only sshfs is known to keep nothing
+// old when told so. Others keep copies of their own of files and listings.
+StationLockVerdict judge(const Mount &mount)
+{
+    if (mount.type == kSshfs)
+        return judgeSshfs(mount);
+    if (!mount.type.startsWith("fuse") || mount.type == "fuseblk")
+        return StationLockVerdict();
+    qCWarning(lcStationLock) << "files are only read on a mount of" << mount.type << "at" << mount.point;
+    StationLockVerdict refused = StationLockVerdict::refusedAt(mount.point, StationLockVerdict::Place::UserSpaceShare);
+    // davfs2 and others that name no kind of their own are told by their source.
+    refused.mountKind = mount.type == "fuse" ? mount.type + " (" + mount.source + ')' : mount.type;
+    return refused;
 }
 
 }  // namespace
@@ -186,7 +234,7 @@ StationLockVerdict ShareCaching::refusalOf(const QByteArray &folder)
     static std::map<QByteArray, StationLockVerdict> judged;
     const quint64 version = mountTableVersion();
     const Mount mount = mountOf(folder);
-    if (mount.type != kSshfs)
+    if (mount.point.isEmpty())
         return StationLockVerdict();
     const std::lock_guard<std::mutex> guard(mutex);
     if (judgedUnder != version) {
@@ -195,7 +243,7 @@ StationLockVerdict ShareCaching::refusalOf(const QByteArray &folder)
     }
     auto found = judged.find(mount.point);
     if (found == judged.end())
-        found = judged.emplace(mount.point, judgeSshfs(mount.point)).first;
+        found = judged.emplace(mount.point, judge(mount)).first;
     return found->second;
 }
 

@@ -4,14 +4,17 @@
 
 #include <QByteArray>
 
-// Whether a folder lies on a network mount whose client may serve what it
-// read before a take (a file's pages, its size, a folder's names) after
+// Whether a folder lies on a mount in user space whose client may serve what
+// it read before a take (a file's pages, its size, a folder's names) after
 // another station changed the file: there saves are lost and files damaged
 // whatever lock is held. sshfs does so unless mounted with direct_io (no
 // pages kept) and dir_cache=no or cache=no (no sizes or names kept). Its
 // options show nowhere but in the command line of the sshfs process that
-// serves the mount; a mount whose process cannot be seen counts as one that
-// keeps them. Nothing on the mounts themselves is looked at: one may hang.
+// serves the mount, found by its point or its source however it was started;
+// a mount whose process cannot be seen counts as one that keeps them. Every
+// other file system in user space but one on a local device (fuseblk) is
+// taken for one that keeps them (rclone, davfs2, GVFS, smbnetfs and the
+// like). Nothing on the mounts themselves is looked at: one may hang.
 class ShareCaching
 {
 public:

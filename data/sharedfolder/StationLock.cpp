@@ -282,6 +282,11 @@ QString StationLock::lockPlaceOf(const QString &path)
         StationLockPlace::placeOf(canonical(QFile::encodeName(QFileInfo(path).absoluteFilePath()))));
 }
 
+StationLockVerdict StationLock::shareRefusalOf(const QString &path)
+{
+    return folderOf(StationLockPlace::parentOf(QFile::encodeName(QFileInfo(path).absoluteFilePath()))).refusal;
+}
+
 StationLockVerdict StationLock::holderOf(const QString &path)
 {
     const StationLockPlace place(QFile::encodeName(lockPlaceOf(path)));

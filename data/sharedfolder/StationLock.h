@@ -68,6 +68,10 @@ public:
     // "<place>@<token>" beside it.
     static QString lockPlaceOf(const QString &path);
 
+    // What keeps the file at path from being changed on the mount it lies
+    // on (ShareCaching): a refusal naming the mount, or None.
+    static StationLockVerdict shareRefusalOf(const QString &path);
+
     // Who holds the lock on the file at path now, as its notes tell: Busy
     // with its holders, an empty host when they name none; None when no
     // other process holds one.

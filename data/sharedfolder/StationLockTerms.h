@@ -53,6 +53,7 @@ struct StationLockVerdict {
         Link,         // a link where the file or a lock folder goes
         CachingShare,  // the mount at path may serve what it read before a take (ShareCaching)
         UnreadShare,   // the options of the sshfs mount at path could not be read
+        UserSpaceShare,  // the mount at path, of mountKind, is a file system in user space only read
     };
 
     StationLockVerdict() = default;
@@ -83,6 +84,8 @@ struct StationLockVerdict {
     QByteArray path;
     Place place = Place::NotANote;
     int error = 0;
+    // Refused at a mount only read: its type as the mount table names it.
+    QByteArray mountKind;
     std::chrono::milliseconds took{0};
     std::chrono::milliseconds allowed{0};
 };

@@ -594,6 +594,8 @@ struct Stored {
 
 Q_DECLARE_METATYPE(Saving)
 Q_DECLARE_METATYPE(Fault)
+Q_DECLARE_METATYPE(SshShare::Road)
+Q_DECLARE_METATYPE(SshShare::Cache)
 
 class TestTwoStations : public QObject
 {
@@ -975,6 +977,111 @@ private slots:
         // A refusal names the folder.
         if (lastLine(tells[0]).startsWith("refused"))
             QVERIFY2(QString::fromUtf8(tells[0]).contains(mounts.first), tells[0].constData());
+    }
+
+    // Two stations save the questionnaire at once through two mounts made by
+    // another road. sshfs with its caches off takes every save; with its
+    // defaults, every save is refused naming the mount and its caching, as
+    // sshfs started by hand is. rclone keeps copies of its own: every save
+    // is refused naming the mount and its kind, the file as it was.
+    void savesThroughOtherRoads_data()
+    {
+        QTest::addColumn<SshShare::Road>("road");
+        QTest::addColumn<SshShare::Cache>("cache");
+        QTest::addColumn<QString>("refusedAs");  // after the mount's point; empty: saved
+        using Road = SshShare::Road;
+        const SshShare::Cache off = SshShare::Cache::Off, defaults = SshShare::Cache::Defaults;
+        const QString caching = QStringLiteral(" подключена через sshfs с кэшем");
+        const QString rclone = QStringLiteral(" подключена через fuse.rclone");
+        QTest::newRow("sshfs by mount -t fuse.sshfs") << Road::MountCommand << off << QString();
+        QTest::newRow("sshfs by mount -t fuse.sshfs, its defaults") << Road::MountCommand << defaults << caching;
+        QTest::newRow("sshfs at a relative point") << Road::RelativePoint << off << QString();
+        QTest::newRow("sshfs at a relative point, its defaults") << Road::RelativePoint << defaults << caching;
+        QTest::newRow("sshfs at a point through a link") << Road::LinkedPoint << off << QString();
+        QTest::newRow("sshfs at a point through a link, its defaults") << Road::LinkedPoint << defaults << caching;
+        QTest::newRow("rclone, --vfs-cache-mode writes") << Road::RcloneWrites << off << rclone;
+        QTest::newRow("rclone, --vfs-cache-mode full") << Road::RcloneFull << off << rclone;
+    }
+
+    void savesThroughOtherRoads()
+    {
+        QFETCH(SshShare::Road, road);
+        QFETCH(SshShare::Cache, cache);
+        QFETCH(QString, refusedAs);
+        const QString missing = SshShare::missing(road);
+        if (!missing.isEmpty())
+            QSKIP(qPrintable("this mount cannot be made here: " + missing));
+        const QString file = newFile();
+        makeSubject(file);
+        const QByteArray before = fileBytes(file);
+        const QString row = QString::number(m_subjects);
+        const QString mountA = m_share->mountBy("road-a" + row, road, cache);
+        const QString mountB = m_share->mountBy("road-b" + row, road, cache);
+        QVERIFY2(!mountA.isEmpty() && !mountB.isEmpty(), qPrintable(m_share->problem()));
+        QProcess a, b;
+        startStation(a, "st-a", saving("A", onMount(mountA, file), Saving::Questionnaire, 60));
+        startStation(b, "st-b", saving("B", onMount(mountB, file), Saving::Questionnaire, 60));
+        QVERIFY(a.waitForFinished(kStationMs) && b.waitForFinished(kStationMs));
+        const QByteArray toldA = a.readAllStandardOutput(), toldB = b.readAllStandardOutput();
+        QVERIFY2(a.exitCode() == 0 && b.exitCode() == 0, (lastLine(toldA) + " / " + lastLine(toldB)).constData());
+        Stored stored;
+        QCOMPARE(stored.inspection.loadSubject(file, stored.person), StoreResult::Ok);
+        // A refusal names the point as the mount table has it, a link's resolved.
+        const auto naming = [&](const QString &mount) {
+            return refusedAs.isEmpty() ? QString() : QFileInfo(mount).canonicalFilePath() + refusedAs;
+        };
+        const QStringList problems =
+            stored.problemsOf("A", toldA, naming(mountA)) + stored.problemsOf("B", toldB, naming(mountB));
+        QVERIFY2(problems.isEmpty(), qPrintable(QStringLiteral("%1 problems, the first: %2")
+                                                    .arg(problems.size()).arg(problems.mid(0, 10).join("; "))));
+        QVERIFY(refusedAs.isEmpty() || fileBytes(file) == before);
+    }
+
+    // An intact subject on a mount the program only reads opens as it is; a
+    // file that reads as no subject there is refused naming the mount and
+    // its kind, never as a strange or damaged file. Nothing is written
+    // beside either, no lock note nor its folder.
+    void readsOnAMountOnlyRead_data()
+    {
+        QTest::addColumn<bool>("intact");
+        QTest::newRow("an intact subject") << true;
+        QTest::newRow("a file that reads as no database") << false;
+    }
+
+    void readsOnAMountOnlyRead()
+    {
+        QFETCH(bool, intact);
+        const SshShare::Road road = SshShare::Road::RcloneWrites;
+        const QString missing = SshShare::missing(road);
+        if (!missing.isEmpty())
+            QSKIP(qPrintable("this mount cannot be made here: " + missing));
+        const QString file = newFile();
+        makeSubject(file);
+        if (!intact)
+            writeFile(file, QByteArray("no database").repeated(500));
+        // The lock folders its making left are gone: a read there would make them anew.
+        QDir(QFileInfo(QFileInfo(StationLock::lockPlaceOf(file)).path()).path()).removeRecursively();
+        const auto beside = [&file] {
+            QStringList found;
+            const QDir::Filters all = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+            for (QDirIterator it(QFileInfo(file).path(), all, QDirIterator::Subdirectories);
+                 it.hasNext();)
+                found << it.next();
+            return found;
+        };
+        const QStringList before = beside();
+        const QByteArray bytes = fileBytes(file);
+        const QString mount = m_share->mountBy("read-" + QString::number(m_subjects), road);
+        QVERIFY2(!mount.isEmpty(), qPrintable(m_share->problem()));
+        QProcess station;
+        QByteArray told;
+        startStation(station, "st-a", {"open", onMount(mount, file)});
+        QCOMPARE(nextLine(station, told), QByteArray("ready"));
+        const QString ended = QString::fromUtf8(endOf(station));
+        const QString naming = QFileInfo(mount).canonicalFilePath() + " подключена через fuse.rclone";
+        QVERIFY2(intact ? ended == "opened" : ended.startsWith("refused") && ended.contains(naming), qPrintable(ended));
+        QCOMPARE(beside(), before);
+        QCOMPARE(fileBytes(file), bytes);
     }
 
     void cleanupTestCase() { m_share.reset(); }

@@ -109,29 +109,62 @@ public:
     {
         const QString point = path(name);
         QDir().mkpath(point);
-        const passwd *user = getpwuid(geteuid());
-        const QString remote =
-            QStringLiteral("%1@127.0.0.1:%2").arg(user ? QString::fromLocal8Bit(user->pw_name) : "root", folder());
-        // The mount point as the host key's alias, which no check reads here,
-        // tells the mount's ssh from the others' (transportOf).
-        const QString options = QStringLiteral("port=%1,IdentityFile=%2,StrictHostKeyChecking=no,"
-                                               "UserKnownHostsFile=/dev/null,BatchMode=yes,LogLevel=ERROR,"
-                                               "HostKeyAlias=%3")
-                                    .arg(m_port)
-                                    .arg(path("user"), point)
-                                + (cache == Cache::Off ? QStringLiteral(",direct_io,dir_cache=no,entry_timeout=0,"
-                                                                        "attr_timeout=0,negative_timeout=0")
-                                                       : QString())
-                                + (more.isEmpty() ? QString() : "," + more);
-        QStringList arguments{"-F", "/dev/null", remote, point, "-o", options};
+        const QString options = sshfsOptions(point, cache) + (more.isEmpty() ? QString() : "," + more);
+        QStringList arguments{"-F", "/dev/null", remote(), point, "-o", options};
         if (!proxy.isEmpty())
             arguments << "-o" << "ProxyCommand=" + proxy;
-        if (run("sshfs", arguments) != 0) {
-            fail("sshfs could not mount the share: " + m_output);
-            return QString();
+        return mounted(run("sshfs", arguments), point, point);
+    }
+
+    // The other roads users take to a share: sshfs started by mount(8), as
+    // fstab, systemd and autofs start it; sshfs given its point relative to
+    // its folder, or through a link; rclone, which keeps copies of its own of
+    // the files it writes (RcloneWrites), or of all it reads too (RcloneFull).
+    enum class Road { MountCommand, RelativePoint, LinkedPoint, RcloneWrites, RcloneFull };
+    static QString missing(Road road)
+    {
+        const char *program = road == Road::MountCommand                            ? "mount.fuse.sshfs"
+                              : road == Road::RcloneWrites || road == Road::RcloneFull ? "rclone"
+                                                                                     : "sshfs";
+        return tool(program).isEmpty()
+                   ? QString::fromLatin1(program) + " is not installed (tools/install-deps.sh installs it)"
+                   : QString();
+    }
+
+    // Mounts the share by that road under a folder of that name; the path
+    // its files are reached by (through the link for LinkedPoint), or empty
+    // with problem() saying why.
+    QString mountBy(const QString &name, Road road, Cache cache = Cache::Off)
+    {
+        const QString point = path(name);
+        QDir().mkpath(point);
+        const QString options = sshfsOptions(point, cache);
+        switch (road) {
+        case Road::MountCommand:
+            return mounted(run("mount", {"-t", "fuse.sshfs", remote(), point, "-o", options}), point, point);
+        case Road::RelativePoint:
+            return mounted(run("sshfs", {"-F", "/dev/null", remote(), name, "-o", options}, m_scratch.path()),
+                           point, point);
+        case Road::LinkedPoint: {
+            const QString link = path(name + "-link");
+            return mounted(QFile::link(point, link) ? run("sshfs", {"-F", "/dev/null", remote(), link, "-o", options})
+                                                    : -1,
+                           point, link);
         }
-        m_mounts.prepend(point);
-        return point;
+        case Road::RcloneWrites:
+        case Road::RcloneFull:
+            break;
+        }
+        const QStringList arguments{"mount", ":sftp:" + folder(), point, "--sftp-host", "127.0.0.1", "--sftp-port",
+                                    QString::number(m_port), "--sftp-user", userName(), "--sftp-key-file",
+                                    path("user"), "--vfs-cache-mode", road == Road::RcloneFull ? "full" : "writes",
+                                    "--cache-dir", path(name + "-cache"), "--config", "/dev/null", "--daemon"};
+        if (run("rclone", arguments) != 0)
+            return mounted(-1, point, point);
+        // The daemon may answer before its mount is made.
+        for (int tries = 0; tries < 300 && !isMountPoint(point); ++tries)
+            QThread::msleep(100);
+        return mounted(isMountPoint(point) ? 0 : -1, point, point);
     }
 
     // The ssh process that carries a mount's traffic, or 0: stopped, the
@@ -185,12 +218,52 @@ public:
 private:
     QString path(const QString &name) const { return m_scratch.filePath(name); }
 
+    static QString userName()
+    {
+        const passwd *user = getpwuid(geteuid());
+        return user ? QString::fromLocal8Bit(user->pw_name) : QStringLiteral("root");
+    }
+
+    QString remote() const { return QStringLiteral("%1@127.0.0.1:%2").arg(userName(), folder()); }
+
+    // The mount point as the host key's alias, which no check reads here,
+    // tells the mount's ssh from the others' (transportOf).
+    QString sshfsOptions(const QString &point, Cache cache) const
+    {
+        return QStringLiteral("port=%1,IdentityFile=%2,StrictHostKeyChecking=no,UserKnownHostsFile=/dev/null,"
+                              "BatchMode=yes,LogLevel=ERROR,HostKeyAlias=%3")
+                   .arg(m_port)
+                   .arg(path("user"), point)
+               + (cache == Cache::Off
+                      ? QStringLiteral(",direct_io,dir_cache=no,entry_timeout=0,attr_timeout=0,negative_timeout=0")
+                      : QString());
+    }
+
+    // The path reached once the mount's program ended with result, the
+    // mount kept to be undone; else empty, with problem() saying why.
+    QString mounted(int result, const QString &point, const QString &reached)
+    {
+        if (result != 0) {
+            fail("the share could not be mounted: " + m_output);
+            return QString();
+        }
+        m_mounts.prepend(point);
+        return reached;
+    }
+
+    static bool isMountPoint(const QString &point)
+    {
+        QFile table(QStringLiteral("/proc/self/mountinfo"));
+        return table.open(QIODevice::ReadOnly) && table.readAll().contains(' ' + QFile::encodeName(point) + ' ');
+    }
+
     bool fail(const QString &problem) { m_problem = problem; return false; }
 
-    int run(const char *program, const QStringList &arguments)
+    int run(const char *program, const QStringList &arguments, const QString &folder = QString())
     {
         QProcess process;
         process.setProcessChannelMode(QProcess::MergedChannels);
+        process.setWorkingDirectory(folder);
         process.start(tool(program), arguments);
         const bool ended = process.waitForFinished(60000);
         m_output = QString::fromLocal8Bit(process.readAll());
