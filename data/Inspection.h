@@ -53,7 +53,9 @@ public:
     Inspection();
     explicit Inspection(const QString &file);
     // Saves the recording headers of tests whose marks were moved; one that
-    // cannot be saved is logged, for no one is left to ask.
+    // cannot be saved is logged, for no one is left to ask. The window that
+    // shows an examination settles its moves before it lets it go, and a
+    // copy carries none, so nothing is left here to fail.
     ~Inspection();
 
     QVector<_Test> tests;
@@ -133,6 +135,9 @@ public:
     // Marks moved in the review, as headers; a test whose recording is
     // pending is left for its whole save. A test stays modified until saved.
     StoreResult saveModifiedTests();
+    // Lets every move not saved go, as the examiner chose: none is left for a
+    // later load or the destructor to save; a read anew shows them as stored.
+    void dropMovedMarks();
     // The test whose moved marks were refused last, until they are saved; null otherwise.
     QUuid marksRefused() const { return m_marksRefused; }
     // --- recordings whose save failed: kept in memory until they reach a file ---

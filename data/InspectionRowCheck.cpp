@@ -100,7 +100,9 @@ StoreResult Inspection::reread(const QUuid &dropped)
     tests.swap(fresh.tests);
     undoHistory.swap(fresh.undoHistory);
     m_rows.swap(fresh.m_rows);
-    fresh.path.clear();
+    // The tests as they were go with it: their moves are carried over or
+    // let go, and none is left for its destructor to save.
+    fresh.clear();
     return result;
 }
 

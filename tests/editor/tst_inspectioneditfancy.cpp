@@ -34,6 +34,8 @@
 #include <QTabBar>
 #include <QTextEdit>
 
+#include <memory>
+
 using namespace StoreFixtures;
 
 Q_DECLARE_METATYPE(Inspection *)
@@ -102,6 +104,24 @@ QString makeSubject(const QString &path)
     return path;
 }
 
+// What the examination's own diagnostics said while a test listened.
+QStringList g_inspectionWarnings;
+
+void collectInspectionWarning(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    if (type != QtDebugMsg && qstrcmp(context.category, "vug.inspection") == 0)
+        g_inspectionWarnings << text;
+}
+
+// The first mark's start of the subject's first test as its file holds it.
+int storedMarkOf(const QString &path)
+{
+    Inspection stored;
+    if (stored.load(path) != StoreResult::Ok || stored.loadRecording(&stored.tests[0], true) != StoreResult::Ok)
+        return -1;
+    return stored.tests[0].labels[0].TickQStart;
+}
+
 void touch(const QString &path)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
@@ -133,6 +153,8 @@ private slots:
     void exportReadsBack();
     void pendingRecordingHoldsItsSubjectUntilSaved();
     void movedMarksOutliveTheQuestionnaireSave();
+    void movedMarksAreNeverDroppedInSilence_data();
+    void movedMarksAreNeverDroppedInSilence();
     void movedMarksWhoseFileIsGoneHoldTheSubject_data();
     void movedMarksWhoseFileIsGoneHoldTheSubject();
     void heldSubjectIsToldBusyAndShowsNoList();
@@ -490,6 +512,47 @@ void TestInspectionEditFancy::movedMarksOutliveTheQuestionnaireSave()
     Inspection back;
     QVERIFY(back.load(path) == StoreResult::Ok && back.loadRecording(&back.tests[0], true) == StoreResult::Ok);
     QCOMPARE(back.tests[0].labels[0].TickQStart, moved);
+}
+
+void TestInspectionEditFancy::movedMarksAreNeverDroppedInSilence_data()
+{
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("read anew after another edit's refusal") << false;
+    QTest::newRow("their own save refused and let go") << true;
+}
+
+// Marks moved, then the subject read anew, or their save refused while
+// another program holds the file and let go by the examiner, then another
+// subject chosen: the marks reach the file, or are dropped as the examiner
+// chose; no examination goes with a move it cannot save.
+void TestInspectionEditFancy::movedMarksAreNeverDroppedInSilence()
+{
+    QFETCH(bool, refused);
+    const QString path = makeSubject(root + "/Иванов.qmz");
+    const QString other = makeSubject(root + "/Петров.qmz");
+    const int stored = storedMarkOf(path);
+    g_inspectionWarnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(collectInspectionWarning);
+    int moved = -1;
+    int asked = -1;
+    {
+        InspectionEditFancy editor;
+        moved = openAndMoveMark(editor, path);
+        // The other program lets the file go while the examiner is asked.
+        std::unique_ptr<LockHolder> holder;
+        if (refused)
+            holder = std::make_unique<LockHolder>(path, QStringLiteral("BEGIN EXCLUSIVE"));
+        MessageBoxAnswerer answers({QMessageBox::Discard});
+        answers.whileAsking = [&holder] { holder.reset(); };
+        if (refused || announced->reread() == StoreResult::Ok)
+            open(editor, other);
+        asked = answers.asked().size();
+    }
+    qInstallMessageHandler(previous);
+    QVERIFY(moved >= 0);
+    QCOMPARE(asked, refused ? 1 : 0);
+    QVERIFY2(g_inspectionWarnings.isEmpty(), qPrintable(g_inspectionWarnings.join(QLatin1Char('\n'))));
+    QCOMPARE(storedMarkOf(path), refused ? stored : moved);
 }
 
 void TestInspectionEditFancy::movedMarksWhoseFileIsGoneHoldTheSubject_data()
