@@ -81,7 +81,8 @@ public:
     // The subject read anew from its file, with the marks of its recorded
     // tests, as another program may have left it. Marks moved and not yet
     // saved stay, but for those of the test dropped: their save is checked
-    // against the recording they were moved on.
+    // against the recording they were moved on, and the test stays while
+    // they do, also when another program took it away.
     StoreResult reread(const QUuid &dropped = QUuid());
     // Each test's structure as last read or saved (its undo state in force);
     // a test never saved is gone. For a file that cannot be read anew.
@@ -220,7 +221,8 @@ private:
     static QString questionnaireChanged();
     // Rows of the owner this examination removed, known as gone.
     void noteGone(const QString &owner, std::initializer_list<int> kinds);
-    // A test's marks moved and not yet saved, onto the test as read anew.
+    // A test's marks moved and not yet saved, onto the test as read anew;
+    // a test gone from the file is kept as it was for their save to be told.
     void keepMovedMarks(const _Test &kept, Inspection &fresh) const;
     // What a save onto a test's scores or marks depends on: the test's
     // structure and recording as read, and the row itself.

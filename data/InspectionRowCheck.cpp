@@ -109,8 +109,15 @@ StoreResult Inspection::reread(const QUuid &dropped)
 void Inspection::keepMovedMarks(const _Test &kept, Inspection &fresh) const
 {
     _Test *stored = fresh.testWithId(kept.id);
-    if (!stored)
-        return;
+    // Gone from the file, the test stays as read, its rows noted as read:
+    // the save of its marks is refused as another program's change and told.
+    if (!stored) {
+        fresh.tests.append(kept);
+        stored = &fresh.tests.last();
+        quint64 fingerprint = InspectionStore::kAbsent;
+        if (m_rows.noted(kept.rowId(), InspectionDataType::Struct, fingerprint))
+            fresh.m_rows.note(kept.rowId(), InspectionDataType::Struct, fingerprint);
+    }
     // The structure as the file holds it, the recording and marks as moved.
     QJsonObject structure;
     stored->toJson(structure);

@@ -516,9 +516,12 @@ void TestInspectionEditFancy::movedMarksOutliveTheQuestionnaireSave()
 
 void TestInspectionEditFancy::movedMarksAreNeverDroppedInSilence_data()
 {
-    QTest::addColumn<bool>("refused");
-    QTest::newRow("read anew after another edit's refusal") << false;
-    QTest::newRow("their own save refused and let go") << true;
+    QTest::addColumn<QString>("road");
+    QTest::addColumn<QString>("told");  // empty: nothing asked, the marks saved
+    QTest::newRow("read anew after another edit's refusal") << "reread" << QString();
+    QTest::newRow("their own save refused and let go") << "busy" << "занят";
+    QTest::newRow("their test deleted by another program, read anew")
+        << "deleted" << "Тест «Запись» изменён другой программой";
 }
 
 // Marks moved, then the subject read anew, or their save refused while
@@ -527,32 +530,38 @@ void TestInspectionEditFancy::movedMarksAreNeverDroppedInSilence_data()
 // chose; no examination goes with a move it cannot save.
 void TestInspectionEditFancy::movedMarksAreNeverDroppedInSilence()
 {
-    QFETCH(bool, refused);
+    QFETCH(QString, road);
+    QFETCH(QString, told);
     const QString path = makeSubject(root + "/Иванов.qmz");
     const QString other = makeSubject(root + "/Петров.qmz");
     const int stored = storedMarkOf(path);
     g_inspectionWarnings.clear();
     const QtMessageHandler previous = qInstallMessageHandler(collectInspectionWarning);
     int moved = -1;
-    int asked = -1;
+    QStringList asked;
     {
         InspectionEditFancy editor;
         moved = openAndMoveMark(editor, path);
         // The other program lets the file go while the examiner is asked.
         std::unique_ptr<LockHolder> holder;
-        if (refused)
+        if (road == QLatin1String("busy"))
             holder = std::make_unique<LockHolder>(path, QStringLiteral("BEGIN EXCLUSIVE"));
+        Inspection another;
+        if (road == QLatin1String("deleted") && another.load(path) == StoreResult::Ok)
+            another.deleteTest(announced->tests[0].id);
         MessageBoxAnswerer answers({QMessageBox::Discard});
         answers.whileAsking = [&holder] { holder.reset(); };
-        if (refused || announced->reread() == StoreResult::Ok)
+        if (holder || announced->reread() == StoreResult::Ok)
             open(editor, other);
-        asked = answers.asked().size();
+        asked = answers.asked();
     }
     qInstallMessageHandler(previous);
     QVERIFY(moved >= 0);
-    QCOMPARE(asked, refused ? 1 : 0);
+    QCOMPARE(asked.size(), told.isEmpty() ? 0 : 1);
+    QVERIFY(told.isEmpty() || (asked[0].contains(told) && asked[0].contains("Не сохранено: отметки теста «Запись»")));
     QVERIFY2(g_inspectionWarnings.isEmpty(), qPrintable(g_inspectionWarnings.join(QLatin1Char('\n'))));
-    QCOMPARE(storedMarkOf(path), refused ? stored : moved);
+    if (road != QLatin1String("deleted"))
+        QCOMPARE(storedMarkOf(path), road == QLatin1String("busy") ? stored : moved);
 }
 
 void TestInspectionEditFancy::movedMarksWhoseFileIsGoneHoldTheSubject_data()
