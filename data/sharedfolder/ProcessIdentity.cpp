@@ -88,9 +88,14 @@ bool ProcessIdentity::isThisProcess() const
     return host == here.host && boot == here.boot && pid == here.pid && start == here.start;
 }
 
+bool ProcessIdentity::namesProcessHere() const
+{
+    return isThisMachine() && pid > 0 && pid <= std::numeric_limits<pid_t>::max();
+}
+
 bool ProcessIdentity::hasEnded() const
 {
-    if (!isThisMachine() || pid <= 0 || pid > std::numeric_limits<pid_t>::max())
+    if (!namesProcessHere())
         return false;
     if (!isInUse(pid))
         return true;
@@ -101,7 +106,7 @@ bool ProcessIdentity::hasEnded() const
 
 bool ProcessIdentity::isAliveHere() const
 {
-    return isThisMachine() && pid > 0 && pid <= std::numeric_limits<pid_t>::max() && !hasEnded();
+    return namesProcessHere() && !hasEnded();
 }
 
 quint64 ProcessIdentity::startOf(qint64 pid)

@@ -37,4 +37,8 @@ public:
 
     // A process's start in clock ticks after boot; 0 when there is none.
     static quint64 startOf(qint64 pid);
+
+private:
+    // Of this machine, with an id a process of it can have.
+    bool namesProcessHere() const;
 };

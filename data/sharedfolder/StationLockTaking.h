@@ -17,9 +17,9 @@ class StationHold;
 // lock's place, held when it is the only note there. Every other note found
 // there is judged: taken away when its process ended on this machine or,
 // unless its process runs here, when it has not changed for longer than the
-// stale time since this process first saw it, else live. Of notes made at once, the one of the smallest token
-// stays a few looks for the others to go: the rest give way, so one of them
-// holds. Anything else at the place is named in the verdict, never opened,
+// stale time since this process first saw it, else live. Of notes made at
+// once, the one of the smallest token stays a few looks for the others to
+// go: the rest give way, so one of them holds. Anything else at the place is named in the verdict, never opened,
 // followed or written around.
 class StationLockTaking
 {
