@@ -444,6 +444,15 @@ StoreResult Inspection::saveModifiedTests()
     return result;
 }
 
+void Inspection::dropMovedMarks()
+{
+    for (_Test &test : tests) {
+        if (!pendingRecordings.contains(test.id))
+            test.labelsModified = false;
+    }
+    m_marksRefused = QUuid();
+}
+
 void Inspection::setRecordingPending(const QUuid &id, bool pending)
 {
     pendingRecordings.removeAll(id);

@@ -53,7 +53,9 @@ public:
     Inspection();
     explicit Inspection(const QString &file);
     // Saves the recording headers of tests whose marks were moved; one that
-    // cannot be saved is logged, for no one is left to ask.
+    // cannot be saved is logged, for no one is left to ask. The window that
+    // shows an examination settles its moves before it lets it go, and a
+    // copy carries none, so nothing is left here to fail.
     ~Inspection();
 
     QVector<_Test> tests;
@@ -79,7 +81,8 @@ public:
     // The subject read anew from its file, with the marks of its recorded
     // tests, as another program may have left it. Marks moved and not yet
     // saved stay, but for those of the test dropped: their save is checked
-    // against the recording they were moved on.
+    // against the recording they were moved on, and the test stays while
+    // they do, also when another program took it away.
     StoreResult reread(const QUuid &dropped = QUuid());
     // Each test's structure as last read or saved (its undo state in force);
     // a test never saved is gone. For a file that cannot be read anew.
@@ -133,6 +136,9 @@ public:
     // Marks moved in the review, as headers; a test whose recording is
     // pending is left for its whole save. A test stays modified until saved.
     StoreResult saveModifiedTests();
+    // Lets every move not saved go, as the examiner chose: none is left for a
+    // later load or the destructor to save; a read anew shows them as stored.
+    void dropMovedMarks();
     // The test whose moved marks were refused last, until they are saved; null otherwise.
     QUuid marksRefused() const { return m_marksRefused; }
     // --- recordings whose save failed: kept in memory until they reach a file ---
@@ -215,7 +221,8 @@ private:
     static QString questionnaireChanged();
     // Rows of the owner this examination removed, known as gone.
     void noteGone(const QString &owner, std::initializer_list<int> kinds);
-    // A test's marks moved and not yet saved, onto the test as read anew.
+    // A test's marks moved and not yet saved, onto the test as read anew;
+    // a test gone from the file is kept as it was for their save to be told.
     void keepMovedMarks(const _Test &kept, Inspection &fresh) const;
     // What a save onto a test's scores or marks depends on: the test's
     // structure and recording as read, and the row itself.

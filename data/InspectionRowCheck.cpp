@@ -100,15 +100,24 @@ StoreResult Inspection::reread(const QUuid &dropped)
     tests.swap(fresh.tests);
     undoHistory.swap(fresh.undoHistory);
     m_rows.swap(fresh.m_rows);
-    fresh.path.clear();
+    // The tests as they were go with it: their moves are carried over or
+    // let go, and none is left for its destructor to save.
+    fresh.clear();
     return result;
 }
 
 void Inspection::keepMovedMarks(const _Test &kept, Inspection &fresh) const
 {
     _Test *stored = fresh.testWithId(kept.id);
-    if (!stored)
-        return;
+    // Gone from the file, the test stays as read, its rows noted as read:
+    // the save of its marks is refused as another program's change and told.
+    if (!stored) {
+        fresh.tests.append(kept);
+        stored = &fresh.tests.last();
+        quint64 fingerprint = InspectionStore::kAbsent;
+        if (m_rows.noted(kept.rowId(), InspectionDataType::Struct, fingerprint))
+            fresh.m_rows.note(kept.rowId(), InspectionDataType::Struct, fingerprint);
+    }
     // The structure as the file holds it, the recording and marks as moved.
     QJsonObject structure;
     stored->toJson(structure);

@@ -131,12 +131,26 @@ QString seconds(std::chrono::milliseconds time)
     return QLocale().toString(double(time.count()) / 1000, 'f', 1);
 }
 
+// A program of this computer that holds the file: by name and process,
+// and what to do when it is stopped.
+QString localHolder(const StationLockVerdict &holder)
+{
+    const QString who = holder.program.isEmpty()
+                            ? tr("файл занят программой на этом компьютере (процесс %1)").arg(holder.pid)
+                            : tr("файл занят программой «%1» на этом компьютере (процесс %2)")
+                                  .arg(holder.program)
+                                  .arg(holder.pid);
+    return holder.stopped ? who + tr("; она остановлена и держит файл, пока её не продолжат или не завершат") : who;
+}
+
 // Who holds a busy file: the stations, when more than one; the station and
-// since when; or another program.
+// since when; a program of this computer; or another program.
 QString holders(const StationLockVerdict &holder)
 {
     if (holder.otherHosts.size() > 1)
         return tr("файл занят программами на компьютерах «%1»").arg(holder.otherHosts.join(QStringLiteral("», «")));
+    if (!holder.otherHost && holder.pid > 0)
+        return localHolder(holder);
     if (!holder.otherHost)
         return tr("файл занят другой программой");
     if (!holder.since.isValid())

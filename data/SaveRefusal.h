@@ -26,8 +26,9 @@ public:
     // out of reach; empty when it found nothing.
     static QString lockReason(const StationLockVerdict &verdict);
     // Why a file is busy: the station that holds it and since when, or the
-    // stations, when the verdict names others; else another program; and
-    // from when the file can be taken over, when the take told it.
+    // stations, when the verdict names others; a program of this computer
+    // by name and process, and whether it is stopped; else another program;
+    // and from when the file can be taken over, when the take told it.
     static QString busyReason(const StationLockVerdict &holder);
     // What is said of a file stat(2) could not look at, by its errno: gone,
     // or on a disk or network folder that does not answer; empty for 0.

@@ -194,6 +194,10 @@ SaveRefusal::Outcome InspectionEditFancy::settleMovedMarks(bool leaving)
     const StoreResult result = save();
     const SaveRefusal::Outcome outcome
         = SaveRefusal::settle(this, m_inspection.path, result, save, leaving, movedMarksOf(m_inspection));
+    // Let go by the examiner, the moves are dropped here, not kept for a
+    // later save to make or lose without a word.
+    if (outcome == SaveRefusal::Outcome::Dropped || outcome == SaveRefusal::Outcome::CloseSubject)
+        m_inspection.dropMovedMarks();
     if (outcome == SaveRefusal::Outcome::Dropped)
         showAsStored();
     return outcome;

@@ -50,6 +50,13 @@ quint64 startField(const QByteArray &stat)
     return fields.size() > kStartAfterName ? fields.at(kStartAfterName).toULongLong() : 0;
 }
 
+// The stat line of a process; empty when it cannot be read.
+QByteArray statOf(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    return stat.open(QIODevice::ReadOnly) ? stat.read(4096) : QByteArray();
+}
+
 // Whether a process has the id: one that cannot be signalled is there too.
 bool isInUse(qint64 pid)
 {
@@ -81,9 +88,14 @@ bool ProcessIdentity::isThisProcess() const
     return host == here.host && boot == here.boot && pid == here.pid && start == here.start;
 }
 
+bool ProcessIdentity::namesProcessHere() const
+{
+    return isThisMachine() && pid > 0 && pid <= std::numeric_limits<pid_t>::max();
+}
+
 bool ProcessIdentity::hasEnded() const
 {
-    if (!isThisMachine() || pid <= 0 || pid > std::numeric_limits<pid_t>::max())
+    if (!namesProcessHere())
         return false;
     if (!isInUse(pid))
         return true;
@@ -92,10 +104,27 @@ bool ProcessIdentity::hasEnded() const
     return start != 0 && now != 0 && now != start;
 }
 
+bool ProcessIdentity::isAliveHere() const
+{
+    return namesProcessHere() && !hasEnded();
+}
+
 quint64 ProcessIdentity::startOf(qint64 pid)
 {
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return 0;
-    return startField(stat.read(4096));
+    return startField(statOf(pid));
+}
+
+QByteArray ProcessIdentity::nameOf(qint64 pid)
+{
+    QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
+    return comm.open(QIODevice::ReadOnly) ? comm.read(64).trimmed() : QByteArray();
+}
+
+bool ProcessIdentity::isStopped(qint64 pid)
+{
+    // The state follows the name: "T" stopped by a signal, "t" by a tracer.
+    const QByteArray stat = statOf(pid);
+    const int end = stat.lastIndexOf(')');
+    const char state = end >= 0 && end + 2 < stat.size() ? stat.at(end + 2) : 0;
+    return state == 'T' || state == 't';
 }

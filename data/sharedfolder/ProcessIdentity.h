@@ -26,7 +26,19 @@ public:
     // another start has now. Another machine's or an unknown one's never
     // has: only this machine's processes can be looked at.
     bool hasEnded() const;
+    // A process of this machine that runs, or is stopped: it holds what it
+    // holds until it ends, however long it stays still.
+    bool isAliveHere() const;
+
+    // A process's name as its machine shows it; empty when unread.
+    static QByteArray nameOf(qint64 pid);
+    // Whether a process of this machine is stopped (by a signal or a tracer).
+    static bool isStopped(qint64 pid);
 
     // A process's start in clock ticks after boot; 0 when there is none.
     static quint64 startOf(qint64 pid);
+
+private:
+    // Of this machine, with an id a process of it can have.
+    bool namesProcessHere() const;
 };

@@ -20,12 +20,13 @@ class StationHold;
 // change a subject file without SQLite take it as an object of this class.
 //
 // Every note found there is judged: one of an ended process of this machine
-// is taken over at once; one that has not changed for longer than the stale
-// time since this process first saw it, by its own clock and however seldom
-// it looked, once that time is over: moved aside under its own name and
-// removed only when still unchanged, so a takeover never touches another
-// note than the one it judged. Only live notes make a file busy; of notes
-// made at once one stays (StationLockTaking).
+// is taken over at once, one of a process that runs or is stopped here
+// never; one that has not changed for longer than the stale time since this
+// process first saw it, by its own clock and however seldom it looked, once
+// that time is over: moved aside under its own name and removed only when
+// still unchanged, so a takeover never touches another note than the one it
+// judged. Only live notes make a file busy; of notes made at once one stays
+// (StationLockTaking).
 class StationLock
 {
 public:

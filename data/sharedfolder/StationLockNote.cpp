@@ -125,6 +125,11 @@ bool StationLockNote::isDeadHere() const
     return identityOf(*this).hasEnded();
 }
 
+bool StationLockNote::isAliveHere() const
+{
+    return identityOf(*this).isAliveHere();
+}
+
 StationLockVerdict StationLockNote::holding() const
 {
     StationLockVerdict busy{StationLockVerdict::Kind::Busy};
@@ -133,6 +138,11 @@ StationLockVerdict StationLockNote::holding() const
     busy.otherHost = !host.isEmpty() && !isThisHost();
     if (busy.otherHost)
         busy.otherHosts << host;
+    if (isAliveHere()) {
+        busy.pid = pid;
+        busy.program = QString::fromLocal8Bit(ProcessIdentity::nameOf(pid));
+        busy.stopped = ProcessIdentity::isStopped(pid);
+    }
     return busy;
 }
 

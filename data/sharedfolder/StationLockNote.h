@@ -32,6 +32,8 @@ public:
     bool isThisProcess() const;
     // Its process ran on this machine and has ended, as ProcessIdentity::hasEnded judges.
     bool isDeadHere() const;
+    // Its process runs on this machine, or is stopped there: never left.
+    bool isAliveHere() const;
     // A file this note's process holds: Busy, naming it.
     StationLockVerdict holding() const;
     // A file these notes' processes hold: Busy, naming the one that took it

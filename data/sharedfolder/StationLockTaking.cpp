@@ -65,9 +65,14 @@ Nanoseconds staleFrom(const QByteArray &note, const QByteArray &bytes)
     return seen->second.since + staleTime();
 }
 
+// A live process of this machine's note: never stale.
+constexpr Nanoseconds kNever = Nanoseconds::max();
+
 // Why a note that is there is to be taken away: left by an ended process of
 // this machine or by this process, or unchanged for too long; else null,
-// staleAt telling when it will be.
+// staleAt telling when it will be. A process of this machine that runs or
+// is stopped keeps its note however long it stays unchanged: it may hold
+// the file's own lock as well, which no takeover of the note opens.
 const char *leftBehind(const StationLockNote &said, const QByteArray &note, const QByteArray &bytes,
                        Nanoseconds &staleAt)
 {
@@ -75,6 +80,10 @@ const char *leftBehind(const StationLockNote &said, const QByteArray &note, cons
         return "left by this process";
     if (said.isDeadHere())
         return "of a process of this machine that ended";
+    if (said.isAliveHere()) {
+        staleAt = kNever;
+        return nullptr;
+    }
     staleAt = staleFrom(note, bytes);
     if (StationHold::now() > staleAt)
         return "unchanged for longer than the stale time";
@@ -271,7 +280,8 @@ StationLockTaking::Step StationLockTaking::tooSlow(Nanoseconds took)
 }
 
 // Held by the processes of these notes (never this one: its own are taken
-// away as left); theirs may be taken over once the last is stale.
+// away as left); theirs may be taken over once the last is stale, unless
+// one is never.
 StationLockTaking::Step StationLockTaking::busyWith(const Others &live)
 {
     QList<StationLockNote> notes;
@@ -281,7 +291,7 @@ StationLockTaking::Step StationLockTaking::busyWith(const Others &live)
         staleAt = std::max(staleAt, other.second.staleFrom);
     }
     m_verdict = StationLockNote::holding(notes);
-    if (!live.empty()) {
+    if (!live.empty() && staleAt != kNever) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(staleAt - StationHold::now());
         m_verdict.takeOverFrom = QDateTime::currentDateTime().addMSecs(left.count());
     }

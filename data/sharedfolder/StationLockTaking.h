@@ -15,11 +15,11 @@ class StationHold;
 
 // One take of the station lock on a file: a note of this process put in the
 // lock's place, held when it is the only note there. Every other note found
-// there is judged: taken away when its process ended on this machine or when
-// it has not changed for longer than the stale time since this process first
-// saw it, else live. Of notes made at once, the one of the smallest token
-// stays a few looks for the others to go: the rest give way, so one of them
-// holds. Anything else at the place is named in the verdict, never opened,
+// there is judged: taken away when its process ended on this machine or,
+// unless its process runs here, when it has not changed for longer than the
+// stale time since this process first saw it, else live. Of notes made at
+// once, the one of the smallest token stays a few looks for the others to
+// go: the rest give way, so one of them holds. Anything else at the place is named in the verdict, never opened,
 // followed or written around.
 class StationLockTaking
 {
@@ -36,7 +36,8 @@ public:
     // Another live note as a take judged it.
     struct Other {
         StationLockNote note;
-        // When it may be taken for left, unchanged, by this process's clock.
+        // When it may be taken for left, unchanged, by this process's clock;
+        // the largest value for a live process of this machine's: never.
         std::chrono::nanoseconds staleFrom;
     };
     using Others = std::map<QByteArray, Other>;

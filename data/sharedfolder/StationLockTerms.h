@@ -74,9 +74,15 @@ struct StationLockVerdict {
     QString host;
     QDateTime since;
     bool otherHost = false;
+    // Busy by a process of this machine that runs or is stopped: its id,
+    // its name (empty when unread) and whether it is stopped; 0 otherwise.
+    qint64 pid = 0;
+    QString program;
+    bool stopped = false;
     // Busy: every other station whose live note the take found, the
     // holder's first; when their notes, unchanged, may be taken over for
-    // left (none while a process of this machine holds it).
+    // left: never while a process of this machine holds it, for a takeover
+    // would not open the file that process may still hold.
     QStringList otherHosts;
     QDateTime takeOverFrom;
     // Refused: the path in the way, what it is and the system's error.

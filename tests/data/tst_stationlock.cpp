@@ -9,7 +9,9 @@
 #include "tests/support/AnotherProgram.h"
 
 #include <QDir>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QThreadPool>
 
 #include <atomic>
@@ -126,7 +128,8 @@ int hookTransactions(sqlite3 *db, const char **, const sqlite3_api_routines *)
     return sqlite3_set_authorizer(db, takeAwayAtBegin, nullptr);
 }
 
-// Killed holding the lock, or mid-commit: its pages are then in the file and the rest in the journal.
+// Killed holding the lock, or mid-commit: its pages are then in the file and
+// the rest in the journal; or stopped holding the lock until it is killed.
 bool actAsAnotherProgram(const QStringList &words)
 {
     const QString path = words.value(1);
@@ -138,7 +141,7 @@ bool actAsAnotherProgram(const QStringList &words)
                             "INSERT INTO inspection VALUES ('x', 99, zeroblob(4000000));"
                           : "SELECT count(*) FROM inspection; BEGIN; SELECT count(*) FROM inspection;";
     if (sqlite3_exec(db, act, nullptr, nullptr, nullptr) == SQLITE_OK)
-        ::raise(SIGKILL);
+        ::raise(words.value(0) == QLatin1String("stopped") ? SIGSTOP : SIGKILL);
     return false;
 }
 
@@ -168,27 +171,37 @@ private slots:
     {
         QTest::addColumn<Holder>("holder");
         QTest::addColumn<int>("staleMs");
-        QTest::addColumn<QString>("told");  // empty: the file opens; then from when it can be taken over
+        QTest::addColumn<QString>("told");  // empty: the file opens
+        QTest::addColumn<bool>("timed");    // from when it can be taken over told after it
         const QString other = QStringLiteral("файл занят другой программой");
         const QString onHost = QStringLiteral("файл занят программой на компьютере «%1» с 00:03");
-        QTest::newRow("another station") << Holder::OtherHost << 60000 << onHost.arg("station-b");
+        QTest::newRow("another station") << Holder::OtherHost << 60000 << onHost.arg("station-b") << true;
         QTest::newRow("two other stations")
             << Holder::TwoOtherHosts << 60000
-            << QStringLiteral("файл занят программами на компьютерах «station-b», «station-c»");
-        QTest::newRow("another process of this host") << Holder::LiveHere << 60000 << other;
-        QTest::newRow("a dead process of this host") << Holder::DeadHere << 60000 << QString();
+            << QStringLiteral("файл занят программами на компьютерах «station-b», «station-c»") << true;
+        // Alive here, it may hold the file's own lock: no takeover opens it.
+        const qint64 parent = ::getppid();
+        QTest::newRow("another process of this host")
+            << Holder::LiveHere << 1000
+            << QStringLiteral("файл занят программой «%1» на этом компьютере (процесс %2)")
+                   .arg(QString::fromLocal8Bit(ProcessIdentity::nameOf(parent)))
+                   .arg(parent)
+            << false;
+        QTest::newRow("a dead process of this host") << Holder::DeadHere << 60000 << QString() << false;
         // A cloned station of this host's name: its process ids are not this machine's.
         QTest::newRow("a dead process of a clone")
-            << Holder::DeadOnClone << 60000 << onHost.arg(QString::fromUtf8(ProcessIdentity::thisProcess().host));
-        QTest::newRow("another station gone quiet") << Holder::OtherHost << 1000 << QString();
-        QTest::newRow("an empty lock, fresh") << Holder::Empty << 60000 << other;
-        QTest::newRow("an empty lock, stale") << Holder::Empty << 1000 << QString();
+            << Holder::DeadOnClone << 60000 << onHost.arg(QString::fromUtf8(ProcessIdentity::thisProcess().host))
+            << true;
+        QTest::newRow("another station gone quiet") << Holder::OtherHost << 1000 << QString() << false;
+        QTest::newRow("an empty lock, fresh") << Holder::Empty << 60000 << other << true;
+        QTest::newRow("an empty lock, stale") << Holder::Empty << 1000 << QString() << false;
     }
     void anotherHoldersLock()
     {
         QFETCH(Holder, holder);
         QFETCH(int, staleMs);
         QFETCH(QString, told);
+        QFETCH(bool, timed);
         StationLock::setStaleAfter(std::chrono::milliseconds(staleMs));
         const QByteArrayList lock = putLock(m_path, holder);
         Inspection subject;
@@ -203,12 +216,45 @@ private slots:
         }
         QCOMPARE(result, StoreResult::Busy);
         const QString reason = SaveRefusal::reason(result, m_path);
+        if (!timed) {
+            QCOMPARE(reason, told);
+            QCOMPARE(notesOf(m_path), lock);
+            return;
+        }
         QVERIFY2(reason.startsWith(told + QStringLiteral("; если ")) && reason.contains("можно будет занять с"),
                  qPrintable(reason));
         // The stale time from this process's first sight of the notes.
         const QDateTime from = result.lock().takeOverFrom;
         QVERIFY(from >= before.addMSecs(staleMs - 1000) && from <= after.addMSecs(staleMs + 1000));
         QCOMPARE(notesOf(m_path), lock);
+    }
+
+    // A program of this machine stopped inside a read holds the file's own
+    // lock beside its note: it is named, and no time is promised, before or
+    // after its note would be stale; once it ends the file opens.
+    void aStoppedHolderIsNamedWithNoTimePromised()
+    {
+        StationLock::setStaleAfter(std::chrono::milliseconds(200));
+        QProcess holder;
+        holder.start(QCoreApplication::applicationFilePath(), {AnotherProgram::flag(), "stopped", m_path});
+        QVERIFY(holder.waitForStarted());
+        while (!ProcessIdentity::isStopped(holder.processId()))
+            QVERIFY(!holder.waitForFinished(10));
+        const QString told = QStringLiteral("файл занят программой «%1» на этом компьютере (процесс %2); она "
+                                            "остановлена и держит файл, пока её не продолжат или не завершат")
+                                 .arg(QString::fromLocal8Bit(ProcessIdentity::nameOf(holder.processId())))
+                                 .arg(holder.processId());
+        Inspection subject;
+        for (int look = 0; look < 2; ++look) {
+            const StoreResult result = subject.load(m_path);
+            QCOMPARE(result, StoreResult::Busy);
+            QCOMPARE(SaveRefusal::reason(result, m_path), told);
+            // Past the stale time its note would be taken over.
+            QThread::msleep(400);
+        }
+        holder.kill();
+        QVERIFY(holder.waitForFinished());
+        QCOMPARE(subject.load(m_path), StoreResult::Ok);
     }
 
     void noLockOutlivesAnOperation_data()

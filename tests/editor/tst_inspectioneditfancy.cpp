@@ -34,6 +34,8 @@
 #include <QTabBar>
 #include <QTextEdit>
 
+#include <memory>
+
 using namespace StoreFixtures;
 
 Q_DECLARE_METATYPE(Inspection *)
@@ -102,6 +104,24 @@ QString makeSubject(const QString &path)
     return path;
 }
 
+// What the examination's own diagnostics said while a test listened.
+QStringList g_inspectionWarnings;
+
+void collectInspectionWarning(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    if (type != QtDebugMsg && qstrcmp(context.category, "vug.inspection") == 0)
+        g_inspectionWarnings << text;
+}
+
+// The first mark's start of the subject's first test as its file holds it.
+int storedMarkOf(const QString &path)
+{
+    Inspection stored;
+    if (stored.load(path) != StoreResult::Ok || stored.loadRecording(&stored.tests[0], true) != StoreResult::Ok)
+        return -1;
+    return stored.tests[0].labels[0].TickQStart;
+}
+
 void touch(const QString &path)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
@@ -133,6 +153,8 @@ private slots:
     void exportReadsBack();
     void pendingRecordingHoldsItsSubjectUntilSaved();
     void movedMarksOutliveTheQuestionnaireSave();
+    void movedMarksAreNeverDroppedInSilence_data();
+    void movedMarksAreNeverDroppedInSilence();
     void movedMarksWhoseFileIsGoneHoldTheSubject_data();
     void movedMarksWhoseFileIsGoneHoldTheSubject();
     void heldSubjectIsToldBusyAndShowsNoList();
@@ -490,6 +512,56 @@ void TestInspectionEditFancy::movedMarksOutliveTheQuestionnaireSave()
     Inspection back;
     QVERIFY(back.load(path) == StoreResult::Ok && back.loadRecording(&back.tests[0], true) == StoreResult::Ok);
     QCOMPARE(back.tests[0].labels[0].TickQStart, moved);
+}
+
+void TestInspectionEditFancy::movedMarksAreNeverDroppedInSilence_data()
+{
+    QTest::addColumn<QString>("road");
+    QTest::addColumn<QString>("told");  // empty: nothing asked, the marks saved
+    QTest::newRow("read anew after another edit's refusal") << "reread" << QString();
+    QTest::newRow("their own save refused and let go") << "busy" << "занят";
+    QTest::newRow("their test deleted by another program, read anew")
+        << "deleted" << "Тест «Запись» изменён другой программой";
+}
+
+// Marks moved, then the subject read anew, or their save refused while
+// another program holds the file and let go by the examiner, then another
+// subject chosen: the marks reach the file, or are dropped as the examiner
+// chose; no examination goes with a move it cannot save.
+void TestInspectionEditFancy::movedMarksAreNeverDroppedInSilence()
+{
+    QFETCH(QString, road);
+    QFETCH(QString, told);
+    const QString path = makeSubject(root + "/Иванов.qmz");
+    const QString other = makeSubject(root + "/Петров.qmz");
+    const int stored = storedMarkOf(path);
+    g_inspectionWarnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(collectInspectionWarning);
+    int moved = -1;
+    QStringList asked;
+    {
+        InspectionEditFancy editor;
+        moved = openAndMoveMark(editor, path);
+        // The other program lets the file go while the examiner is asked.
+        std::unique_ptr<LockHolder> holder;
+        if (road == QLatin1String("busy"))
+            holder = std::make_unique<LockHolder>(path, QStringLiteral("BEGIN EXCLUSIVE"));
+        Inspection another;
+        if (road == QLatin1String("deleted") && another.load(path) == StoreResult::Ok)
+            another.deleteTest(announced->tests[0].id);
+        MessageBoxAnswerer answers({QMessageBox::Discard});
+        answers.whileAsking = [&holder] { holder.reset(); };
+        if (holder || announced->reread() == StoreResult::Ok)
+            open(editor, other);
+        asked = answers.asked();
+    }
+    qInstallMessageHandler(previous);
+    QVERIFY(moved >= 0);
+    QCOMPARE(asked.size(), told.isEmpty() ? 0 : 1);
+    QVERIFY(told.isEmpty() || (asked[0].contains(told) && asked[0].contains("Не сохранено: отметки теста «Запись»")));
+    QVERIFY2(g_inspectionWarnings.isEmpty(), qPrintable(g_inspectionWarnings.join(QLatin1Char('\n'))));
+    if (road != QLatin1String("deleted"))
+        QCOMPARE(storedMarkOf(path), road == QLatin1String("busy") ? stored : moved);
 }
 
 void TestInspectionEditFancy::movedMarksWhoseFileIsGoneHoldTheSubject_data()
