@@ -25,7 +25,8 @@ QString systemWords(const StoreResult &result)
 
 QString ReadRefusal::reason(const StoreResult &result, const QString &path)
 {
-    if (result != StoreResult::Damaged)
+    // A read the share failed midway looks damaged to SQLite.
+    if (result != StoreResult::Damaged || SaveRefusal::isAway(result, path))
         return SaveRefusal::reason(result, path);
     return result.cause().isEmpty() ? tr("файл повреждён") : tr("файл повреждён: %1").arg(result.cause());
 }
