@@ -17,7 +17,8 @@ class ReadRefusal
 {
 public:
     // Why, in the examiner's words: as a refused save's (SaveRefusal::reason),
-    // and damaged with what the system found.
+    // and damaged, with what the system found, only where a read of the
+    // whole file finds it so.
     static QString reason(const StoreResult &result, const QString &path);
     // The message; what names what was not read (a test, a list of tests).
     static QString text(const StoreResult &result, const QString &path, const QString &what);
