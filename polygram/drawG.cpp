@@ -271,7 +271,9 @@ void drawG::drawTimeCaptions(QPainter &painter, const QRect &area, float pixel, 
     painter.setPen(timePen);
     // Measured on the device: a printer's font is not the screen's size.
     const QFontMetrics metrics = axisMetrics(font, painter.device());
-    const qreal textLeft = x - metrics.horizontalAdvance(text) * 0.5;
+    // Centred on its tick; the test's start, at the polygram's left edge,
+    // from its tick, to read whole.
+    const qreal textLeft = pixel == 0 ? x : x - metrics.horizontalAdvance(text) * 0.5;
     // Each line whole in its strip, clear of the tick marks.
     if (textLeft + metrics.horizontalAdvance(text) <= captionsEnd) {
         painter.drawText(QPointF(textLeft, area.top() - kTickRoom - metrics.descent()), text);

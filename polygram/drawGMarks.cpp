@@ -10,6 +10,7 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QPainter>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <climits>
@@ -23,6 +24,24 @@ const QColor kShades[5] = {
     QColor(180, 180, 149, 155), QColor(155, 155, 124, 105),
 };
 const QColor kHighlightedShade(200, 255, 255, 255);
+
+// The text broken after its spaces into lines no wider than room; a word
+// wider than that has a line of its own. A text that fits keeps its spaces.
+QStringList wrappedLines(const QString &text, const QFontMetrics &metrics, int room)
+{
+    QStringList lines{QString()};
+    QRegularExpressionMatchIterator words = QRegularExpression(QStringLiteral("\\S+\\s*")).globalMatch(text);
+    while (words.hasNext()) {
+        const QString word = words.next().captured();
+        if (lines.last().isEmpty() || metrics.horizontalAdvance((lines.last() + word).trimmed()) <= room) {
+            lines.last() += word;
+            continue;
+        }
+        lines.last() = lines.last().trimmed();
+        lines << word;
+    }
+    return lines;
+}
 
 QColor shadeColor(int group, bool highlighted)
 {
@@ -164,15 +183,19 @@ QPen drawG::captionPenOf(const Inspection::_Label &mark) const
 
 void drawG::drawLabelCaption(QPainter &painter, float x, const Inspection::_Label &mark, const QRect &area)
 {
-    const QString caption = labelCaption(mark);
+    const QFontMetrics metrics(captionFont);
+    // Up the mark from the area's bottom; a caption longer than the area is
+    // high goes on in lines beside it.
+    const QStringList lines = wrappedLines(labelCaption(mark), metrics, area.height() - 11);
     painter.save();
     painter.translate(x, area.bottom());
     painter.rotate(-90);
     painter.setPen(captionPenOf(mark));
     painter.setFont(captionFont);
-    painter.drawText(QPointF(10, 15), caption);
+    for (int line = 0; line < lines.size(); ++line)
+        painter.drawText(QPointF(10, line * metrics.height() + 15), lines[line]);
     if (options & AnswerTexts)
-        painter.drawText(QPointF(10, QFontMetrics(captionFont).height() + 15), answerText(mark));
+        painter.drawText(QPointF(10, lines.size() * metrics.height() + 15), answerText(mark));
     painter.restore();
 }
 

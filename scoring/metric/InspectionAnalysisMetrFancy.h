@@ -220,6 +220,7 @@ private:
     void storeMeasurement();
     void createCornerActions(QMainWindow *inner);
     void sizeDiagramDock();
+    void resizeDiagramDockForRows();
     int rowsHeight(int rows) const;
     int pictureHeight() const;
 
@@ -239,4 +240,6 @@ private:
     // The test under the results menu, by its index in the examination.
     int m_menuTest = -1;
     bool m_diagramDockSized = false;
+    // The picture dock's height as the window set it; another is the examiner's.
+    int m_diagramDockHeight = -1;
 };

@@ -42,12 +42,24 @@ void InspectionAnalysisMetrFancy::sizeDiagramDock()
     const int shared = centralWidget()->height() + m_diagramDock->height();
     const int dock = Fancy::FontScale::besideTable(pictureHeight() + frame + chrome, chrome + frame, shared, results);
     resizeDocks({m_diagramDock}, {dock}, Qt::Vertical);
+    m_diagramDockHeight = dock;
     // Beside the picture the parameters take the least room that shows them whole.
     if (dockWidgetArea(m_paramsDock) == Qt::BottomDockWidgetArea) {
         const int params = m_paramsDock->minimumSizeHint().width();
         const int both = m_diagramDock->width() + m_paramsDock->width();
         resizeDocks({m_diagramDock, m_paramsDock}, {both - params, params}, Qt::Horizontal);
     }
+}
+
+// Another subject's rows are laid out anew: the dock the window sized, not one
+// the examiner moved, makes room for their first rows again.
+void InspectionAnalysisMetrFancy::resizeDiagramDockForRows()
+{
+    if (m_diagramDock->height() != m_diagramDockHeight)
+        return;
+    m_diagramDockSized = false;
+    if (isVisible())
+        sizeDiagramDock();
 }
 
 // The first rows as the results lay them out, names wrapped; a line each for

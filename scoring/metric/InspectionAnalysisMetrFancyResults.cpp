@@ -147,6 +147,7 @@ void InspectionAnalysisMetrFancy::fillResultsTree(bool refresh)
         for (int row = 0; row < model->rowCount(); ++row)
             m_tree->expand(model->index(row, 0));
         sizeFixedColumns();
+        resizeDiagramDockForRows();
     } else if (current.isValid() && m_tree->isExpanded(current.parent())) {
         m_tree->setCurrentIndex(current);
     }

@@ -3,6 +3,7 @@
 #include "data/DefChannel.h"
 #include "data/ViewModel.h"
 #include "fancy/FontScale.h"
+#include "fancy/WrappedNamesDelegate.h"
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -10,12 +11,29 @@
 #include <QStandardItemModel>
 #include <QTreeView>
 
+#include <algorithm>
+
 namespace {
 
 // Wider than this the table would crowd out the results beside it.
 constexpr int kWidestTable = 800;
 
 constexpr int kUidRole = Qt::UserRole + 1;
+constexpr int kNameColumn = 1;
+
+// The column's widest text on one line, its heading's included.
+int oneLineWidth(const QTreeView *view, int column)
+{
+    QStyleOptionViewItem option;
+    option.initFrom(view);
+    option.font = view->font();
+    option.fontMetrics = view->fontMetrics();
+    int widest = view->header()->sectionSizeHint(column);
+    const QAbstractItemModel *model = view->model();
+    for (int row = 0; row < model->rowCount(); ++row)
+        widest = std::max(widest, view->itemDelegate()->sizeHint(option, model->index(row, column)).width());
+    return widest;
+}
 
 QStandardItem *fixedText(const QString &text)
 {
@@ -58,14 +76,24 @@ void MetricParamTable::show(QTreeView *view, QStandardItemModel *model)
     using Fancy::FontScale;
     replaceViewModel(view, model);
     view->setRootIsDecorated(false);
+    // Measured in the font the dock's style gives it.
+    view->ensurePolished();
+    view->header()->ensurePolished();
+    if (!qobject_cast<Fancy::WrappedNamesDelegate *>(view->itemDelegateForColumn(kNameColumn)))
+        view->setItemDelegateForColumn(kNameColumn, new Fancy::WrappedNamesDelegate(view, kNameColumn));
     view->setColumnWidth(0, FontScale::px(50));
-    for (int column = 1; column <= 3; ++column)
-        view->resizeColumnToContents(column);
-    view->setColumnWidth(4, FontScale::px(20));
+    int columns = view->columnWidth(0);
+    for (int column = 1; column < model->columnCount(); ++column) {
+        view->setColumnWidth(column, oneLineWidth(view, column));
+        columns += view->columnWidth(column);
+    }
     // The dock or dialog opens wide enough for the whole table, up to a limit
-    // within the screen; the last column, which stretches, for its heading.
-    QHeaderView *header = view->header();
-    const int columns = header->sectionPosition(4) + header->sectionSizeHint(4);
-    const int wanted = columns + 2 * view->frameWidth() + view->verticalScrollBar()->sizeHint().width();
-    view->setMinimumWidth(qMin(wanted, FontScale::px(kWidestTable, FontScale::screenWidth(view) * 2 / 3)));
+    // within the screen; beyond it the names give way and go on over more
+    // lines, so that each weight reads whole.
+    const int beside = 2 * view->frameWidth() + view->verticalScrollBar()->sizeHint().width();
+    const int widest = FontScale::px(kWidestTable, FontScale::screenWidth(view) * 2 / 3);
+    const int over = columns + beside - widest;
+    if (over > 0)
+        view->setColumnWidth(kNameColumn, std::max(view->columnWidth(kNameColumn) - over, view->header()->sectionSizeHint(kNameColumn)));
+    view->setMinimumWidth(std::min(columns + beside, widest));
 }

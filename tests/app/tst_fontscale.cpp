@@ -11,6 +11,8 @@
 #include "scoring/points/_QTreeViewExpand.h"
 #include "fancy/FancyTabWidget.h"
 #include "fancy/FontScale.h"
+#include "polygram/ListTestDockWindow.h"
+#include "polygram/PoligrammeView.h"
 #include "subjects/PersonePropertyDlg.h"
 #include "subjects/PersoneSearchDlg.h"
 #include "tests/polygram/RecordingPaintDevice.h"
@@ -27,10 +29,12 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMainWindow>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QScrollBar>
 #include <QStyleOptionComboBox>
 #include <QStyleOptionDockWidget>
 #include <QTabBar>
@@ -67,12 +71,18 @@ public:
             fits(window, window->windowTitle() + " (окно за краем экрана)", window->frameGeometry().right(),
                 window->screen()->availableGeometry().right());
         for (QWidget *widget : window->findChildren<QWidget *>())
-            if (inView(widget) && widget->window() == window)
+            if (inView(widget) && widget->window() == window) {
                 checkWidget(widget);
+                if (paintsItself(widget))
+                    checkPainted(widget);
+                // A view opens at its start, not scrolled sideways.
+                if (auto *view = qobject_cast<QAbstractItemView *>(widget); view && opened)
+                    fits(view, QStringLiteral("сдвиг вбок"), view->horizontalScrollBar()->value(), 0);
+            }
         for (const QMainWindow *split : window->findChildren<QMainWindow *>()) {
             const auto *table = qobject_cast<QAbstractItemView *>(split->centralWidget());
             const bool panes = !split->findChildren<QDockWidget *>(QString(), Qt::FindDirectChildrenOnly).isEmpty();
-            if (opened && table && table->isVisible() && panes)
+            if (opened && table && table->model() && table->isVisible() && panes)
                 checkRows(table);
         }
     }
@@ -118,6 +128,51 @@ private:
             checkCombo(combo);
         else if (auto *dock = qobject_cast<QDockWidget *>(widget))
             checkDockTitle(dock);
+    }
+
+    // The program's own widgets paint their texts themselves; a view's cells
+    // are measured as cells.
+    static bool paintsItself(const QWidget *widget)
+    {
+        return widget->metaObject()->className()[0] != 'Q' && !qobject_cast<const QAbstractScrollArea *>(widget);
+    }
+
+    // Each text the widget paints in view lies whole within it and within the
+    // painter's clip, or runs on where the widget scrolls.
+    void checkPainted(QWidget *widget)
+    {
+        RecordingPaintDevice device(widget->size());
+        if (auto *polygram = qobject_cast<PoligrammeView *>(widget)) {
+            // Its picture is kept as pixels: drawn afresh, the same.
+            QPainter painter(&device);
+            polygram->paint(painter);
+        } else {
+            widget->render(&device, QPoint(), QRegion(), {});
+        }
+        const QRectF shown = scrolledRoom(widget);
+        for (const RecordedText &text : device.texts()) {
+            const QRectF room = text.clip.isNull() ? shown : text.clip & shown;
+            const QRectF seen = text.box & room;
+            if (!text.box.intersects(widget->rect()))
+                continue;
+            const bool whole = seen.height() >= text.box.height() - 1;
+            fits(widget, text.text, qRound(whole ? text.box.width() : text.box.height()),
+                 qRound(whole ? seen.width() + 0.5 : seen.height()));
+        }
+    }
+
+    // The widget's rectangle, open on each side a scroll area's viewport
+    // scrolls towards; up and down the polygram's curves move, not its texts.
+    static QRectF scrolledRoom(const QWidget *widget)
+    {
+        constexpr qreal kOn = 1e6;
+        QRectF room(widget->rect());
+        const auto *area = qobject_cast<const QAbstractScrollArea *>(widget->parentWidget());
+        if (!area || area->viewport() != widget)
+            return room;
+        const QScrollBar *across = area->horizontalScrollBar();
+        room.adjust(across->value() > across->minimum() ? -kOn : 0, 0, across->value() < across->maximum() ? kOn : 0, 0);
+        return room;
     }
 
     // A dock draws its title beside its buttons, within the title bar.
@@ -194,7 +249,21 @@ private:
             const QSize needed = (header->*needs)(section);
             const bool across = header->orientation() == Qt::Horizontal;
             fits(header, text, across ? needed.width() : needed.height(), header->sectionSize(section));
+            // A heading is not scrolled past its beginning; only a window's
+            // main table goes on sideways past the view's end.
+            const int start = header->sectionViewportPosition(section);
+            const int end = start + header->sectionSize(section);
+            const int seen = (mainTable(header->parentWidget()) ? end : std::min(end, header->viewport()->width()))
+                             - std::max(start, 0);
+            if (across)
+                fits(header, text, header->sectionSize(section), seen);
         }
+    }
+
+    static bool mainTable(const QWidget *view)
+    {
+        const auto *window = qobject_cast<const QMainWindow *>(view ? view->parentWidget() : nullptr);
+        return window && window->centralWidget() == view;
     }
 
     // Each cell in view against the delegate's size for it; a wrapped text is
@@ -223,6 +292,8 @@ private:
         if (needed.height() > rect.height() || (needed.width() > rect.width() && !drawnWhole(view->viewport(), text)))
             fits(view, text, needed.height() > rect.height() ? needed.height() : needed.width(),
                  needed.height() > rect.height() ? rect.height() : rect.width());
+        // Scrolling never shows a text wider than the view whole.
+        fits(view, text, needed.width(), view->viewport()->width());
     }
 
     static bool drawnWhole(QWidget *widget, const QString &text)
@@ -253,17 +324,58 @@ private:
     QString m_window;
 };
 
-// Three recorded, scored tests of long names and wide values.
-QString scoredSubject(const QString &folder)
+// Test names as long as an examiner gives them.
+const QStringList kTestNames = {QStringLiteral("Проверка на причастность к хищению"),
+                                QStringLiteral("Проверка на лояльность"),
+                                QStringLiteral("Кража денег из кассы магазина на углу Садовой улицы")};
+
+// Parameters of every kind the table shows: a weight of -1.00 and one that
+// makes an ИП of -10.16, a long name, an automatic one.
+QVector<Inspection::_MetricParam> everyKindParams()
 {
-    const QString path = folder + QStringLiteral("/Проверка.qmz");
+    Inspection::_MetricParam amplitude;
+    amplitude.uid = ExaminationBuilder::metricParameter();
+    amplitude.Name = QStringLiteral("Амплитуда КГР");
+    amplitude.bEnable = true;
+    amplitude.eMet = 2;
+    amplitude.dK = 6.339;
+    Inspection::_MetricParam length = amplitude;
+    length.uid = QUuid(QStringLiteral("{0f1e2d3c-4b5a-4978-8695-a4b3c2d1e0f9}"));
+    length.Name = QStringLiteral("Длина дыхательной волны верхнего дыхания");
+    length.nKodChannel = 3;
+    length.eMet = 4;
+    length.bAuto = true;
+    length.dK = -1.0;
+    return {amplitude, length};
+}
+
+QString subjectWith(const QString &path, const QVector<Inspection::_Test> &tests,
+                    const QVector<Inspection::_MetricParam> &params)
+{
     if (QFile::exists(path))
         return path;
-    const QStringList names = {QStringLiteral("Проверка на причастность к хищению"),
-                               QStringLiteral("Проверка на лояльность"), QStringLiteral("Тест знания виновного")};
+    Inspection subject(ExaminationBuilder::writeSubject(path, tests));
+    subject.metricParams = params;
+    if (subject.saveMetricParams() != StoreResult::Ok)
+        qFatal("the subject was not written");
+    return path;
+}
+
+// Tests planned and never recorded, no parameters chosen: a new subject.
+QString unrecordedSubject(const QString &folder)
+{
     QVector<Inspection::_Test> tests;
-    for (int i = 0; i < names.size(); ++i) {
-        Inspection::_Test test = ExaminationBuilder::everyKindTest(names[i], 3, 2000, i + 1);
+    for (int i = 0; i < kTestNames.size(); ++i)
+        tests << ExaminationBuilder::everyKindTest(kTestNames[i], 3, 0, i + 1);
+    return subjectWith(folder + QStringLiteral("/Без записей.qmz"), tests, {});
+}
+
+// Recorded, scored tests whose values are negative, long and wide.
+QString scoredSubject(const QString &folder)
+{
+    QVector<Inspection::_Test> tests;
+    for (int i = 0; i < kTestNames.size(); ++i) {
+        Inspection::_Test test = ExaminationBuilder::everyKindTest(kTestNames[i], 3, 2000, i + 1);
         test.DateTimeRecorded = QDateTime(QDate(2026, 12, 11), QTime(14, 7 + i));
         test.themis[0].Theme = QStringLiteral("Вы брали деньги из кассы магазина, в котором работали?");
         ExaminationBuilder::score(test, 3);
@@ -273,25 +385,24 @@ QString scoredSubject(const QString &folder)
                     value.nValue = (value.iQuest % 4 == 1) ? 100000 * value.iGroup : -value.nValue;
         tests << test;
     }
-    Inspection subject(ExaminationBuilder::writeSubject(path, tests));
-    Inspection::_MetricParam param;
-    param.uid = ExaminationBuilder::metricParameter();
-    param.Name = QStringLiteral("Амплитуда КГР");
-    param.bEnable = true;
-    param.dK = 6.339;  // an ИП of -10.16
-    subject.metricParams = {param};
-    if (subject.saveMetricParams() != StoreResult::Ok)
-        qFatal("the subject was not written");
-    return path;
+    return subjectWith(folder + QStringLiteral("/Проверка.qmz"), tests, everyKindParams());
 }
+
+// The states a window is walked in: no subject chosen, a subject whose tests
+// were never recorded, one whose tests carry values of every kind; each
+// chosen after the other, as an examiner goes from one to the next.
+const QVector<QPair<const char *, QVector<QString (*)(const QString &)>>> states = {
+    {"no subject", {}},
+    {"unrecorded", {scoredSubject, unrecordedSubject}},
+    {"every value", {unrecordedSubject, scoredSubject}}};
 
 // The program at a font scale, maximised, with the subject open.
 struct Program {
     vugVorkel window;
     Walk walk;
 
-    // Maximised, with the subject open in the editor.
-    void start(const QString &subject)
+    // Maximised, with the subjects opened in turn, each seen in every mode.
+    void start(const QStringList &subjects)
     {
         window.onInitialize();
         window.setGeometry(window.screen()->availableGeometry());
@@ -301,7 +412,14 @@ struct Program {
         // Laid out, as a user finds it before choosing a subject.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         auto *editor = window.findChild<InspectionEditFancy *>(QStringLiteral("InspectionEditFancy"));
-        editor->onChangedPersone2(subject, subject, nullptr);
+        for (const QString &subject : subjects) {
+            editor->onChangedPersone2(subject, subject, nullptr);
+            for (int mode = subject == subjects.last() ? 5 : 0; mode < 5; ++mode) {
+                window.modeTabs()->setCurrentIndex(mode);
+                QCoreApplication::processEvents();
+            }
+        }
+        window.modeTabs()->setCurrentIndex(0);
     }
     // A dialog that runs modally is looked at once it is up, then closed.
     void whileModal(const std::function<void(QDialog *)> &look, const std::function<void()> &run)
@@ -326,7 +444,20 @@ const QVector<QPair<const char *, std::function<void(Program &)>>> windows = {
          for (int mode = 0; mode < 5; ++mode) {
              program.window.modeTabs()->setCurrentIndex(mode);
              program.walk.check(&program.window, QStringLiteral("Alt+%1").arg(mode + 1));
+             // The docks behind another's tab, each brought to the front.
+             for (QDockWidget *dock : program.window.findChildren<QDockWidget *>()) {
+                 const auto *owner = qobject_cast<QMainWindow *>(dock->parentWidget());
+                 if (owner && owner->isVisible() && dock->isVisible() && dock->visibleRegion().isEmpty()
+                     && !owner->tabifiedDockWidgets(dock).isEmpty()) {
+                     dock->raise();
+                     program.walk.check(&program.window, QStringLiteral("Alt+%1, ").arg(mode + 1) + dock->windowTitle());
+                 }
+             }
          }
+         // The review with its first test shown.
+         program.window.modeTabs()->setCurrentIndex(1);
+         program.window.findChild<ListTestDockWindow *>()->selectTest(0, -1, -1);
+         program.walk.check(&program.window, QStringLiteral("Alt+2, тест открыт"), false);
          // The points' and the editor's tests opened on their questions.
          program.window.modeTabs()->setCurrentIndex(2);
          program.window.findChild<InspectionAnalysisBallFancy *>()->navigatorTree()->expandAll();
@@ -375,6 +506,9 @@ const QVector<QPair<const char *, std::function<void(Program &)>>> windows = {
              program.walk.check(&dialog, QStringLiteral("Поиск"));
      }},
 };
+
+// The windows of a subject, not to be had before one is chosen.
+const QStringList subjectOnly = {QStringLiteral("questionnaire")};
 
 // A size given in pixels against the size the window always had at 1.0.
 struct Kept {
@@ -435,25 +569,36 @@ private slots:
     void textFitsItsPlace_data()
     {
         QTest::addColumn<int>("window");
+        QTest::addColumn<int>("state");
         QTest::addColumn<double>("scale");
         for (int window = 0; window < windows.size(); ++window)
-            for (double scale : {1.0, 1.5, 2.0})
-                QTest::addRow("%s at %.1f", windows[window].first, scale) << window << scale;
+            for (int state = subjectOnly.contains(windows[window].first) ? 1 : 0; state < states.size(); ++state)
+                for (double scale : {1.0, 1.5, 2.0})
+                    QTest::addRow("%s, %s, at %.1f", windows[window].first, states[state].first, scale)
+                        << window << state << scale;
     }
 
-    // Every heading, item, label and button in view reads whole at the scales
-    // the settings offer, on a small screen with the windows maximised.
+    // Every heading, item, label, button and painted text in view reads whole
+    // at the scales the settings offer, on a small screen with the windows
+    // maximised, whatever subject is open.
     void textFitsItsPlace()
     {
         QFETCH(int, window);
+        QFETCH(int, state);
         QFETCH(double, scale);
         if (QGuiApplication::primaryScreen()->size() != QSize(1366, 768))
             QSKIP("the walk is made on a 1366x768 screen");
         settle(scale);
         Program program;
-        program.start(scoredSubject(m_dir.path()));
+        QStringList subjects;
+        for (const auto subject : states[state].second)
+            subjects << subject(m_dir.path());
+        program.start(subjects);
         windows[window].second(program);
-        QVERIFY2(program.walk.cuts.isEmpty(), qPrintable(program.walk.cuts.join('\n')));
+        // Every cut told, past the length of a failure's message.
+        for (const QString &cut : program.walk.cuts)
+            qWarning().noquote() << cut;
+        QVERIFY2(program.walk.cuts.isEmpty(), "texts are cut, told above");
     }
 
     // At 1.0 on a large screen the windows keep the sizes they always had; a
@@ -464,7 +609,7 @@ private slots:
             QSKIP("the sizes are those on a 1920x1080 screen");
         settle(1.0);
         Program program;
-        program.start(scoredSubject(m_dir.path()));
+        program.start({scoredSubject(m_dir.path())});
         QStringList changed;
         for (const Kept &size : keptSizes(program))
             if (size.now != size.always)

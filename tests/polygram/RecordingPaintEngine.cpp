@@ -1,5 +1,6 @@
 #include "RecordingPaintEngine.h"
 
+#include <QPainter>
 #include <QPainterPath>
 
 RecordingPaintEngine::RecordingPaintEngine()
@@ -90,26 +91,32 @@ void RecordingPaintEngine::recordPolygon(const QPolygonF &polygon, bool closed)
 
 // QPainter hands a string over in pieces of one script each ("III.05" and "К");
 // a piece that starts where the last one ended, drawn alike, continues it.
-void RecordingPaintEngine::appendText(const QPointF &logicalPos, const QString &text, qreal width, const QFont &font)
+void RecordingPaintEngine::appendText(const QPointF &logicalPos, const QTextItem &item)
 {
     const QColor color = m_pen.color();
+    const QRectF box = m_transform.mapRect(
+        QRectF(logicalPos.x(), logicalPos.y() - item.ascent(), item.width(), item.ascent() + item.descent()));
     if (!texts.isEmpty()) {
         RecordedText &last = texts.last();
         const bool continues = (logicalPos - m_textEnd).manhattanLength() < 0.01
-            && last.transform == m_transform && last.font == font && last.color == color;
+            && last.transform == m_transform && last.font == item.font() && last.color == color;
         if (continues) {
-            last.text += text;
-            m_textEnd.rx() += width;
+            last.text += item.text();
+            last.box |= box;
+            m_textEnd.rx() += item.width();
             return;
         }
     }
-    texts.append({m_transform.map(logicalPos), text, font, color, m_transform, m_sequence++});
-    m_textEnd = logicalPos + QPointF(width, 0);
+    const QRectF clip = painter()->hasClipping()
+                            ? painter()->combinedTransform().mapRect(painter()->clipBoundingRect())
+                            : QRectF();
+    texts.append({m_transform.map(logicalPos), item.text(), item.font(), color, m_transform, m_sequence++, box, clip});
+    m_textEnd = logicalPos + QPointF(item.width(), 0);
 }
 
 void RecordingPaintEngine::drawTextItem(const QPointF &p, const QTextItem &textItem)
 {
-    appendText(p, textItem.text(), textItem.width(), textItem.font());
+    appendText(p, textItem);
 }
 
 void RecordingPaintEngine::drawPixmap(const QRectF &r, const QPixmap &, const QRectF &)

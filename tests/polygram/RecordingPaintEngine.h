@@ -20,6 +20,8 @@ struct RecordedText
     QColor color;
     QTransform transform;  // the painter's at drawing (rotated captions)
     int sequence = 0;
+    QRectF box;   // the text's advance by its ascent and descent
+    QRectF clip;  // the painter's clip at drawing; null without one
 };
 
 struct RecordedRect
@@ -87,7 +89,7 @@ public:
 
 private:
     void recordPolygon(const QPolygonF &polygon, bool closed);
-    void appendText(const QPointF &logicalPos, const QString &text, qreal width, const QFont &font);
+    void appendText(const QPointF &logicalPos, const QTextItem &item);
 
     QPen m_pen;
     QBrush m_brush;
