@@ -413,7 +413,8 @@ struct Program {
     vugVorkel window;
     Walk walk;
 
-    // Maximised, with the subjects opened in turn, each seen in every mode.
+    // Maximised, with the subjects opened in turn, each before the last seen
+    // in every mode and read to its end.
     void start(const QStringList &subjects)
     {
         window.onInitialize();
@@ -429,9 +430,17 @@ struct Program {
             for (int mode = subject == subjects.last() ? 5 : 0; mode < 5; ++mode) {
                 window.modeTabs()->setCurrentIndex(mode);
                 QCoreApplication::processEvents();
+                readToTheEnd();
             }
         }
         window.modeTabs()->setCurrentIndex(0);
+    }
+    // Each view in sight scrolled to its last column, as an examiner reads it.
+    void readToTheEnd()
+    {
+        for (QAbstractItemView *view : window.findChildren<QAbstractItemView *>())
+            if (view->isVisible())
+                view->horizontalScrollBar()->setValue(view->horizontalScrollBar()->maximum());
     }
     // A dialog that runs modally is looked at once it is up, then closed.
     void whileModal(const std::function<void(QDialog *)> &look, const std::function<void()> &run)
