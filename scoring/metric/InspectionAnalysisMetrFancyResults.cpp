@@ -15,6 +15,7 @@
 
 #include <QItemSelectionModel>
 #include <QJsonArray>
+#include <QScrollBar>
 #include <QStandardItemModel>
 
 #include <algorithm>
@@ -147,6 +148,9 @@ void InspectionAnalysisMetrFancy::fillResultsTree(bool refresh)
         for (int row = 0; row < model->rowCount(); ++row)
             m_tree->expand(model->index(row, 0));
         sizeFixedColumns();
+        // The view keeps its sideways scroll across models: another
+        // subject's results open at their start.
+        m_tree->horizontalScrollBar()->setValue(0);
         resizeDiagramDockForRows();
     } else if (current.isValid() && m_tree->isExpanded(current.parent())) {
         m_tree->setCurrentIndex(current);

@@ -13,6 +13,7 @@
 #include "fancy/FontScale.h"
 #include "polygram/ListTestDockWindow.h"
 #include "polygram/PoligrammeView.h"
+#include "recording/_QSecondMonitor.h"
 #include "subjects/PersonePropertyDlg.h"
 #include "subjects/PersoneSearchDlg.h"
 #include "tests/polygram/RecordingPaintDevice.h"
@@ -30,6 +31,7 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QPainter>
+#include <QPropertyAnimation>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -59,6 +61,14 @@ class Walk
 {
 public:
     QStringList cuts;
+
+    // Every cut told, past the length of a failure's message.
+    bool whole() const
+    {
+        for (const QString &cut : cuts)
+            qWarning().noquote() << cut;
+        return cuts.isEmpty();
+    }
 
     // Where opened is set, the window is in its first layout: its split
     // panes are checked too.
@@ -137,6 +147,7 @@ private:
         return widget->metaObject()->className()[0] != 'Q' && !qobject_cast<const QAbstractScrollArea *>(widget);
     }
 
+public:
     // Each text the widget paints in view lies whole within it and within the
     // painter's clip, or runs on where the widget scrolls.
     void checkPainted(QWidget *widget)
@@ -161,6 +172,7 @@ private:
         }
     }
 
+private:
     // The widget's rectangle, open on each side a scroll area's viewport
     // scrolls towards; up and down the polygram's curves move, not its texts.
     static QRectF scrolledRoom(const QWidget *widget)
@@ -401,7 +413,8 @@ struct Program {
     vugVorkel window;
     Walk walk;
 
-    // Maximised, with the subjects opened in turn, each seen in every mode.
+    // Maximised, with the subjects opened in turn, each before the last seen
+    // in every mode and read to its end.
     void start(const QStringList &subjects)
     {
         window.onInitialize();
@@ -417,9 +430,17 @@ struct Program {
             for (int mode = subject == subjects.last() ? 5 : 0; mode < 5; ++mode) {
                 window.modeTabs()->setCurrentIndex(mode);
                 QCoreApplication::processEvents();
+                readToTheEnd();
             }
         }
         window.modeTabs()->setCurrentIndex(0);
+    }
+    // Each view in sight scrolled to its last column, as an examiner reads it.
+    void readToTheEnd()
+    {
+        for (QAbstractItemView *view : window.findChildren<QAbstractItemView *>())
+            if (view->isVisible())
+                view->horizontalScrollBar()->setValue(view->horizontalScrollBar()->maximum());
     }
     // A dialog that runs modally is looked at once it is up, then closed.
     void whileModal(const std::function<void(QDialog *)> &look, const std::function<void()> &run)
@@ -595,10 +616,47 @@ private slots:
             subjects << subject(m_dir.path());
         program.start(subjects);
         windows[window].second(program);
-        // Every cut told, past the length of a failure's message.
-        for (const QString &cut : program.walk.cuts)
-            qWarning().noquote() << cut;
-        QVERIFY2(program.walk.cuts.isEmpty(), "texts are cut, told above");
+        QVERIFY2(program.walk.whole(), "texts are cut, told above");
+    }
+
+    void examineeQuestionFits_data()
+    {
+        QTest::addColumn<QString>("question");
+        QTest::addColumn<double>("scale");
+        const QString questions[] = {
+            QStringLiteral("Вы брали деньги?"),
+            QStringLiteral("Вы когда-нибудь брали деньги из кассы магазина на углу Садовой улицы, в котором работали "
+                           "продавцом, для себя или для кого-то из своих знакомых, не сказав об этом ни хозяину "
+                           "магазина, ни старшему продавцу, ни кому-либо ещё из тех, кто работал там вместе с вами?")};
+        for (const QString &question : questions)
+            for (double scale : {1.0, 1.5, 2.0})
+                QTest::addRow("%s question, at %.1f", question.size() < 40 ? "short" : "long", scale)
+                    << question << scale;
+    }
+
+    // The question the examinee reads, once faded in, is whole on the screen
+    // whatever scale the examiner's windows have.
+    void examineeQuestionFits()
+    {
+        QFETCH(QString, question);
+        QFETCH(double, scale);
+        if (QGuiApplication::primaryScreen()->size() != QSize(1366, 768))
+            QSKIP("the walk is made on a 1366x768 screen");
+        settle(scale);
+        Fancy::FontScale::apply(scale);
+        Inspection::_Test test = ExaminationBuilder::everyKindTest(kTestNames[0], 3, 0);
+        // A playback's view takes the first screen: the one screen here.
+        _QSecondMonitor view(nullptr, &test, false);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        view.present(question, nullptr);
+        for (QPropertyAnimation *fade : {view.textFade, view.pictureFade})
+            fade->setCurrentTime(_QSecondMonitor::FadeInMs);
+        Walk walk;
+        walk.check(&view, QStringLiteral("Экран обследуемого"));
+        // Drawn through its fade: measured as painted, as the program's own widgets are.
+        walk.checkPainted(view.textLabel);
+        QVERIFY2(walk.whole(), "texts are cut, told above");
     }
 
     // At 1.0 on a large screen the windows keep the sizes they always had; a
