@@ -14,6 +14,7 @@
 #include "data/sharedfolder/StationLockVfs.h"
 #include "data/sharedfolder/WholeFile.h"
 #include "tests/support/AnotherProgram.h"
+#include "tests/support/DatabaseFileLayer.h"
 #include "tests/support/DelayRelay.h"
 #include "tests/support/SshShare.h"
 
@@ -110,12 +111,7 @@ int hookCommits(sqlite3 *db, const char **, const sqlite3_api_routines *)
     return SQLITE_OK;
 }
 
-// A layer over the default one whose database files keep its methods but
-// for their writes, which count first.
-sqlite3_vfs *g_below = nullptr;
-const sqlite3_io_methods *g_databaseBelow = nullptr;
-sqlite3_io_methods g_databaseCounted;
-
+// Database writes count first, and one may stall the station.
 int countedWrite(sqlite3_file *file, const void *from, int bytes, sqlite3_int64 at)
 {
     if (g_writesToStall > 0 && --g_writesToStall == 0) {
@@ -123,29 +119,12 @@ int countedWrite(sqlite3_file *file, const void *from, int bytes, sqlite3_int64 
         std::string line;
         std::getline(std::cin, line);
     }
-    return g_databaseBelow->xWrite(file, from, bytes, at);
-}
-
-int countingOpen(sqlite3_vfs *, sqlite3_filename name, sqlite3_file *file, int flags, int *outFlags)
-{
-    const int result = g_below->xOpen(g_below, name, file, flags, outFlags);
-    if (result != SQLITE_OK || !file->pMethods || !(flags & SQLITE_OPEN_MAIN_DB))
-        return result;
-    if (!g_databaseBelow) {
-        g_databaseCounted = *(g_databaseBelow = file->pMethods);
-        g_databaseCounted.xWrite = countedWrite;
-    }
-    file->pMethods = &g_databaseCounted;
-    return result;
+    return DatabaseFileLayer::below()->xWrite(file, from, bytes, at);
 }
 
 void countWrites()
 {
-    static sqlite3_vfs layer = *(g_below = sqlite3_vfs_find(nullptr));
-    layer.pNext = nullptr;
-    layer.zName = "counting";
-    layer.xOpen = countingOpen;
-    sqlite3_vfs_register(&layer, 1);
+    DatabaseFileLayer::install([](sqlite3_io_methods &methods) { methods.xWrite = countedWrite; });
 }
 
 // Set when the test ends a station that saves until then (SIGTERM).
