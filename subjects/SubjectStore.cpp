@@ -11,8 +11,10 @@
 #include <QDirIterator>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <limits>
 #include <memory>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
 
@@ -51,11 +53,30 @@ QStringList subjectsOf(const QString &path, bool folder)
 // The locks of the entry's subjects, held while the result lives: none is
 // changed in the middle of another station's write, nor where its lock is
 // refused. Stops at the first that does not let its subject change.
+// Each held lock keeps descriptors open (its note's, and those of the lock
+// folders it was reached through): a folder of some hundred subjects needs
+// more than a desktop's usual soft limit (1024), raised as far as the hard one.
+void allowDescriptorsFor(int locks)
+{
+    constexpr rlim_t kPerLock = 2, kSpare = 64;
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return;
+    const rlim_t open = QDir(QStringLiteral("/proc/self/fd")).count();
+    const rlim_t wanted = open + kPerLock * rlim_t(locks) + kSpare;
+    if (wanted <= limit.rlim_cur)
+        return;
+    limit.rlim_cur = limit.rlim_max == RLIM_INFINITY ? wanted : std::min(wanted, limit.rlim_max);
+    ::setrlimit(RLIMIT_NOFILE, &limit);
+}
+
 std::vector<std::unique_ptr<StationLock>> lockSubjects(const QString &path, bool folder,
                                                        SubjectStore::Refusal *refusal)
 {
     std::vector<std::unique_ptr<StationLock>> held;
-    for (const QString &subject : subjectsOf(path, folder)) {
+    const QStringList subjects = subjectsOf(path, folder);
+    allowDescriptorsFor(subjects.size());
+    for (const QString &subject : subjects) {
         held.push_back(std::make_unique<StationLock>(subject));
         if (!held.back()->allows()) {
             *refusal = {subject, held.back()->verdict()};

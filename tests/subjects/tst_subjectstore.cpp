@@ -9,6 +9,8 @@
 #include <QSet>
 #include <QTemporaryDir>
 
+#include <sys/resource.h>
+
 using namespace SubjectFixtures;
 
 enum class Operation { Rename, Trash, RenameFolder, RemoveFolder };
@@ -35,6 +37,7 @@ private slots:
     void aLockedSubjectStaysAndItsLockIsTold_data();
     void aLockedSubjectStaysAndItsLockIsTold();
     void programsAddingSubjectsAtOnceEachMakeTheirOwn();
+    void aFolderOfMoreSubjectsThanDescriptorsIsRemoved();
 
 private:
     QString store;
@@ -308,4 +311,23 @@ void TestSubjectStore::programsAddingSubjectsAtOnceEachMakeTheirOwn()
 }
 
 VUG_TEST_MAIN(TestSubjectStore, QCoreApplication)
+// Each held lock keeps a descriptor: a folder holding more subjects than a
+// desktop's usual soft limit still goes, under the locks of all of them.
+void TestSubjectStore::aFolderOfMoreSubjectsThanDescriptorsIsRemoved()
+{
+    rlimit limit{};
+    QCOMPARE(getrlimit(RLIMIT_NOFILE, &limit), 0);
+    const rlimit before = limit;
+    const auto restore = qScopeGuard([&] { setrlimit(RLIMIT_NOFILE, &before); });
+    limit.rlim_cur = 256;
+    QCOMPARE(setrlimit(RLIMIT_NOFILE, &limit), 0);
+    const QString folder = store + "/Архив";
+    QVERIFY(QDir().mkpath(folder));
+    for (int i = 0; i < 300; ++i)
+        touch(folder + QString("/%1.qmz").arg(i), "");
+    const SubjectStore::Refusal refusal = SubjectStore::removeFolder(folder);
+    QVERIFY2(refusal.path.isEmpty(), qPrintable(SubjectStore::folderRemovalRefusal(folder, refusal)));
+    QVERIFY(!QFileInfo::exists(folder));
+}
+
 #include "tst_subjectstore.moc"
