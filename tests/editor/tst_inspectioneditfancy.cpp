@@ -113,15 +113,6 @@ void collectInspectionWarning(QtMsgType type, const QMessageLogContext &context,
         g_inspectionWarnings << text;
 }
 
-// The first mark's start of the subject's first test as its file holds it.
-int storedMarkOf(const QString &path)
-{
-    Inspection stored;
-    if (stored.load(path) != StoreResult::Ok || stored.loadRecording(&stored.tests[0], true) != StoreResult::Ok)
-        return -1;
-    return stored.tests[0].labels[0].TickQStart;
-}
-
 void touch(const QString &path)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
@@ -482,10 +473,7 @@ void TestInspectionEditFancy::folderSavesMovedMarksAndEmptiesTheTree()
     QVERIFY(!editor.treeView()->model());
     QVERIFY(editor.inspection().path.isEmpty() && editor.inspection().tests.isEmpty());
 
-    Inspection reread;
-    reread.load(path);
-    reread.loadRecording(&reread.tests[0], true);
-    QCOMPARE(reread.tests[0].labels[0].TickQStart, kept);
+    QCOMPARE(storedMarkOf(path), kept);
 }
 
 // The questionnaire dialog writes the subject the editor holds, read anew
@@ -509,9 +497,7 @@ void TestInspectionEditFancy::movedMarksOutliveTheQuestionnaireSave()
     editor.onChangedPersone2(path, path, nullptr);
     editor.onChangedPersone2(other, other, nullptr);
     QVERIFY2(answers.asked().isEmpty(), qPrintable(answers.asked().join(QLatin1Char('\n'))));
-    Inspection back;
-    QVERIFY(back.load(path) == StoreResult::Ok && back.loadRecording(&back.tests[0], true) == StoreResult::Ok);
-    QCOMPARE(back.tests[0].labels[0].TickQStart, moved);
+    QCOMPARE(storedMarkOf(path), moved);
 }
 
 void TestInspectionEditFancy::movedMarksAreNeverDroppedInSilence_data()
