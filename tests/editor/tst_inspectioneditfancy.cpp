@@ -530,10 +530,10 @@ void TestInspectionEditFancy::movedMarksAreNeverDroppedInSilence()
         moved = openAndMoveMark(editor, path);
         // The other program lets the file go while the examiner is asked.
         std::unique_ptr<LockHolder> holder;
-        if (road == QLatin1String("busy"))
+        if (road == "busy")
             holder = std::make_unique<LockHolder>(path, QStringLiteral("BEGIN EXCLUSIVE"));
         Inspection another;
-        if (road == QLatin1String("deleted") && another.load(path) == StoreResult::Ok)
+        if (road == "deleted" && another.load(path) == StoreResult::Ok)
             another.deleteTest(announced->tests[0].id);
         MessageBoxAnswerer answers({QMessageBox::Discard});
         answers.whileAsking = [&holder] { holder.reset(); };
@@ -546,8 +546,8 @@ void TestInspectionEditFancy::movedMarksAreNeverDroppedInSilence()
     QCOMPARE(asked.size(), told.isEmpty() ? 0 : 1);
     QVERIFY(told.isEmpty() || (asked[0].contains(told) && asked[0].contains("Не сохранено: отметки теста «Запись»")));
     QVERIFY2(g_inspectionWarnings.isEmpty(), qPrintable(g_inspectionWarnings.join(QLatin1Char('\n'))));
-    if (road != QLatin1String("deleted"))
-        QCOMPARE(storedMarkOf(path), road == QLatin1String("busy") ? stored : moved);
+    if (road != "deleted")
+        QCOMPARE(storedMarkOf(path), road == "busy" ? stored : moved);
 }
 
 void TestInspectionEditFancy::movedMarksWhoseFileIsGoneHoldTheSubject_data()
