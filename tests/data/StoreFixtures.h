@@ -181,6 +181,16 @@ inline void makeSubjectFile(const QString &path)
     QCOMPARE(inspection.saveTestStruct(nullptr), StoreResult::Ok);
 }
 
+// The first mark's start of the subject's first test as its file holds it;
+// -1 where the file does not read.
+inline int storedMarkOf(const QString &path)
+{
+    Inspection stored;
+    if (stored.load(path) != StoreResult::Ok || stored.loadRecording(&stored.tests[0], true) != StoreResult::Ok)
+        return -1;
+    return stored.tests[0].labels[0].TickQStart;
+}
+
 inline QByteArray fileBytes(const QString &path)
 {
     QFile file(path);

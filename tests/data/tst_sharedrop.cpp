@@ -155,9 +155,7 @@ private slots:
         // Without reconnect the mount is dead or gone: a retry first finds
         // it so, then it is made again while the box is open.
         const int retries = options.isEmpty() ? 2 : 1;
-        MessageBoxAnswerer answers({QMessageBox::Retry});
-        if (retries == 2)
-            answers.enqueue(QMessageBox::Retry);
+        MessageBoxAnswerer answers(QVector<QMessageBox::StandardButton>(retries, QMessageBox::Retry).toList());
         answers.whileAsking = [&] {
             if (answers.asked().size() == 2) {
                 m_share->unmount(point);

@@ -128,6 +128,14 @@ int hookTransactions(sqlite3 *db, const char **, const sqlite3_api_routines *)
     return sqlite3_set_authorizer(db, takeAwayAtBegin, nullptr);
 }
 
+// How a program of this machine holding the file is named.
+QString heldHere(qint64 process)
+{
+    return QStringLiteral("файл занят программой «%1» на этом компьютере (процесс %2)")
+        .arg(QString::fromLocal8Bit(ProcessIdentity::nameOf(process)))
+        .arg(process);
+}
+
 // Killed holding the lock, or mid-commit: its pages are then in the file and
 // the rest in the journal; or stopped holding the lock until it is killed.
 bool actAsAnotherProgram(const QStringList &words)
@@ -180,13 +188,7 @@ private slots:
             << Holder::TwoOtherHosts << 60000
             << QStringLiteral("файл занят программами на компьютерах «station-b», «station-c»") << true;
         // Alive here, it may hold the file's own lock: no takeover opens it.
-        const qint64 parent = ::getppid();
-        QTest::newRow("another process of this host")
-            << Holder::LiveHere << 1000
-            << QStringLiteral("файл занят программой «%1» на этом компьютере (процесс %2)")
-                   .arg(QString::fromLocal8Bit(ProcessIdentity::nameOf(parent)))
-                   .arg(parent)
-            << false;
+        QTest::newRow("another process of this host") << Holder::LiveHere << 1000 << heldHere(::getppid()) << false;
         QTest::newRow("a dead process of this host") << Holder::DeadHere << 60000 << QString() << false;
         // A cloned station of this host's name: its process ids are not this machine's.
         QTest::newRow("a dead process of a clone")
@@ -240,10 +242,8 @@ private slots:
         QVERIFY(holder.waitForStarted());
         while (!ProcessIdentity::isStopped(holder.processId()))
             QVERIFY(!holder.waitForFinished(10));
-        const QString told = QStringLiteral("файл занят программой «%1» на этом компьютере (процесс %2); она "
-                                            "остановлена и держит файл, пока её не продолжат или не завершат")
-                                 .arg(QString::fromLocal8Bit(ProcessIdentity::nameOf(holder.processId())))
-                                 .arg(holder.processId());
+        const QString told = heldHere(holder.processId())
+                             + QStringLiteral("; она остановлена и держит файл, пока её не продолжат или не завершат");
         Inspection subject;
         for (int look = 0; look < 2; ++look) {
             const StoreResult result = subject.load(m_path);

@@ -16,9 +16,9 @@
 #include "tests/support/AnotherProgram.h"
 #include "tests/support/DatabaseFileLayer.h"
 #include "tests/support/DelayRelay.h"
+#include "tests/support/EntriesBelow.h"
 #include "tests/support/SshShare.h"
 
-#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QScopeGuard>
 #include <QThread>
@@ -844,10 +844,7 @@ private slots:
         for (QProcess &station : stations)
             QCOMPARE(endOf(station), QByteArray());
         const QString locks = QFileInfo(QFileInfo(StationLock::lockPlaceOf(file)).path()).path();
-        QStringList left;
-        for (QDirIterator it(locks, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-             it.hasNext();)
-            left << it.next();
+        const QStringList left = entriesBelow(locks, QDir::Files | QDir::Hidden | QDir::System);
         QVERIFY2(left.isEmpty(), qPrintable(QStringLiteral("%1 left, the first: %2").arg(left.size())
                                                 .arg(left.mid(0, 5).join(", "))));
     }
@@ -1041,12 +1038,8 @@ private slots:
         // The lock folders its making left are gone: a read there would make them anew.
         QDir(QFileInfo(QFileInfo(StationLock::lockPlaceOf(file)).path()).path()).removeRecursively();
         const auto beside = [&file] {
-            QStringList found;
-            const QDir::Filters all = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
-            for (QDirIterator it(QFileInfo(file).path(), all, QDirIterator::Subdirectories);
-                 it.hasNext();)
-                found << it.next();
-            return found;
+            return entriesBelow(QFileInfo(file).path(),
+                                QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
         };
         const QStringList before = beside();
         const QByteArray bytes = fileBytes(file);

@@ -1,12 +1,12 @@
 #include "editor/ChangeQuestsDlg.h"
 #include "editor/InspectionTreeView.h"
 #include "tests/data/PlanFixtures.h"
+#include "tests/support/EntriesBelow.h"
 #include "tests/support/TestHome.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDir>
-#include <QDirIterator>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QStandardItemModel>
@@ -46,11 +46,7 @@ void markPresented(Inspection::_Test &test, int count)
 
 QStringList homeFiles()
 {
-    QStringList files;
-    QDirIterator it(QDir::homePath(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        files << it.next();
-    return files;
+    return entriesBelow(QDir::homePath(), QDir::Files | QDir::Hidden);
 }
 
 bool isLockedCell(const QModelIndex &index)

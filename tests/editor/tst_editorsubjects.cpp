@@ -304,10 +304,7 @@ void TestEditorSubjects::exportPacksTheMarksOnTheScreen()
     QCOMPARE(answers.asked().size(), 1);
     QVERIFY2(answers.asked()[0].contains(package), qPrintable(answers.asked()[0]));
     QCOMPARE(SubjectPackage::importPackage(package, back.path(), [](const QString &) { return false; }).stop, QString());
-    Inspection packed;
-    QCOMPARE(packed.load(back.filePath("Иван.qmz")), StoreResult::Ok);
-    QCOMPARE(packed.loadRecording(&packed.tests[0], true), StoreResult::Ok);
-    QCOMPARE(packed.tests[0].labels[0].TickQStart, moved);
+    QCOMPARE(StoreFixtures::storedMarkOf(back.filePath("Иван.qmz")), moved);
 }
 
 void TestEditorSubjects::linkedSubjectIsNeitherOpenedNorShownEmpty_data()

@@ -113,15 +113,6 @@ void collectInspectionWarning(QtMsgType type, const QMessageLogContext &context,
         g_inspectionWarnings << text;
 }
 
-// The first mark's start of the subject's first test as its file holds it.
-int storedMarkOf(const QString &path)
-{
-    Inspection stored;
-    if (stored.load(path) != StoreResult::Ok || stored.loadRecording(&stored.tests[0], true) != StoreResult::Ok)
-        return -1;
-    return stored.tests[0].labels[0].TickQStart;
-}
-
 void touch(const QString &path)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
@@ -482,10 +473,7 @@ void TestInspectionEditFancy::folderSavesMovedMarksAndEmptiesTheTree()
     QVERIFY(!editor.treeView()->model());
     QVERIFY(editor.inspection().path.isEmpty() && editor.inspection().tests.isEmpty());
 
-    Inspection reread;
-    reread.load(path);
-    reread.loadRecording(&reread.tests[0], true);
-    QCOMPARE(reread.tests[0].labels[0].TickQStart, kept);
+    QCOMPARE(storedMarkOf(path), kept);
 }
 
 // The questionnaire dialog writes the subject the editor holds, read anew
@@ -509,9 +497,7 @@ void TestInspectionEditFancy::movedMarksOutliveTheQuestionnaireSave()
     editor.onChangedPersone2(path, path, nullptr);
     editor.onChangedPersone2(other, other, nullptr);
     QVERIFY2(answers.asked().isEmpty(), qPrintable(answers.asked().join(QLatin1Char('\n'))));
-    Inspection back;
-    QVERIFY(back.load(path) == StoreResult::Ok && back.loadRecording(&back.tests[0], true) == StoreResult::Ok);
-    QCOMPARE(back.tests[0].labels[0].TickQStart, moved);
+    QCOMPARE(storedMarkOf(path), moved);
 }
 
 void TestInspectionEditFancy::movedMarksAreNeverDroppedInSilence_data()
@@ -544,10 +530,10 @@ void TestInspectionEditFancy::movedMarksAreNeverDroppedInSilence()
         moved = openAndMoveMark(editor, path);
         // The other program lets the file go while the examiner is asked.
         std::unique_ptr<LockHolder> holder;
-        if (road == QLatin1String("busy"))
+        if (road == "busy")
             holder = std::make_unique<LockHolder>(path, QStringLiteral("BEGIN EXCLUSIVE"));
         Inspection another;
-        if (road == QLatin1String("deleted") && another.load(path) == StoreResult::Ok)
+        if (road == "deleted" && another.load(path) == StoreResult::Ok)
             another.deleteTest(announced->tests[0].id);
         MessageBoxAnswerer answers({QMessageBox::Discard});
         answers.whileAsking = [&holder] { holder.reset(); };
@@ -560,8 +546,8 @@ void TestInspectionEditFancy::movedMarksAreNeverDroppedInSilence()
     QCOMPARE(asked.size(), told.isEmpty() ? 0 : 1);
     QVERIFY(told.isEmpty() || (asked[0].contains(told) && asked[0].contains("Не сохранено: отметки теста «Запись»")));
     QVERIFY2(g_inspectionWarnings.isEmpty(), qPrintable(g_inspectionWarnings.join(QLatin1Char('\n'))));
-    if (road != QLatin1String("deleted"))
-        QCOMPARE(storedMarkOf(path), road == QLatin1String("busy") ? stored : moved);
+    if (road != "deleted")
+        QCOMPARE(storedMarkOf(path), road == "busy" ? stored : moved);
 }
 
 void TestInspectionEditFancy::movedMarksWhoseFileIsGoneHoldTheSubject_data()

@@ -5,6 +5,7 @@
 #include "data/TemporaryVideo.h"
 #include "editor/PendingRecordingPrompt.h"
 #include "recording/RecordingEnd.h"
+#include "tests/support/EntriesBelow.h"
 #include "tests/support/LockHolder.h"
 #include "tests/support/MessageBoxAnswerer.h"
 #include "tests/support/StoredKinds.h"
@@ -12,7 +13,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QtTest>
 
@@ -264,11 +264,8 @@ void TestRecordingEnd::videoFoundWhereverItLies()
     QVERIFY(!QFileInfo::exists(RecordingRescue::videoHeldFor(settings.sRootFolder, inspection->path, test())));
     QVERIFY(!other || readFile(other->path()) == "another");
     // Nothing of this run's is left where the video lay.
-    QStringList left;
-    for (QDirIterator it(QFileInfo(folder).path(), {QStringLiteral(".vug-recording-*")}, QDir::Files | QDir::Hidden,
-                         QDirIterator::Subdirectories);
-         it.hasNext();)
-        left << it.next();
+    const QStringList left =
+        entriesBelow(QFileInfo(folder).path(), QDir::Files | QDir::Hidden, {QStringLiteral(".vug-recording-*")});
     QCOMPARE(left, other ? QStringList{other->path()} : QStringList());
     if (copied)
         QVERIFY(RecordingRescue::drop(copies[0]));

@@ -254,9 +254,9 @@ void TestSubjectStore::aLockedSubjectStaysAndItsLockIsTold()
         if (!readOnly.isEmpty())
             QProcess::execute("umount", {"--lazy", readOnly});
     });
+    QVERIFY(QDir().mkpath(spread));
     switch (inTheWay) {
     case InTheWay::AnotherStation:
-        QVERIFY(QDir().mkpath(spread));
         touch(place + "@0123456789abcdef0123456789abcdef", "host=station-b\npid=1\n");
         break;
     case InTheWay::FileForLockFolders:
@@ -269,7 +269,6 @@ void TestSubjectStore::aLockedSubjectStaysAndItsLockIsTold()
         break;
     case InTheWay::ReadOnlyLockFolder:
         // The tests run as root, whom permissions do not stop: a read-only mount does.
-        QVERIFY(QDir().mkpath(spread));
         QCOMPARE(QProcess::execute("mount", {"--bind", "-o", "ro", spread, spread}), 0);
         readOnly = spread;
         break;
@@ -277,18 +276,17 @@ void TestSubjectStore::aLockedSubjectStaysAndItsLockIsTold()
     SubjectStore::NameProblem problem = SubjectStore::NameProblem::None;
     SubjectStore::Refusal refusal;
     QString words;
+    const bool ofFolder = operation == Operation::RenameFolder;
+    const QString renamed = ofFolder ? folder : subject, name = ofFolder ? "Архив" : "Петров";
     switch (operation) {
     case Operation::Rename:
-        QCOMPARE(SubjectStore::rename(subject, "Петров", false, &problem, &refusal), QString());
-        words = SubjectStore::renameRefusal(subject, "Петров", false, problem, refusal);
+    case Operation::RenameFolder:
+        QCOMPARE(SubjectStore::rename(renamed, name, ofFolder, &problem, &refusal), QString());
+        words = SubjectStore::renameRefusal(renamed, name, ofFolder, problem, refusal);
         break;
     case Operation::Trash:
         refusal = SubjectStore::trashSubject(subject);
         words = SubjectStore::trashRefusal(refusal);
-        break;
-    case Operation::RenameFolder:
-        QCOMPARE(SubjectStore::rename(folder, "Архив", true, &problem, &refusal), QString());
-        words = SubjectStore::renameRefusal(folder, "Архив", true, problem, refusal);
         break;
     case Operation::RemoveFolder:
         refusal = SubjectStore::removeFolder(folder);
